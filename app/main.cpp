@@ -1,0 +1,63 @@
+// kovakova: boots the engine, loads the main scene and runs the frame loop.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "engine/assets/Paths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/store/Settings.h"
+
+namespace {
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
+
+constexpr const char* kMainScene = "kovakovaScene";
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "kovakova: %s\n%s", error.c_str(), AppUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", AppUsage().c_str());
+        return 0;
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
+    if (options.seed) engine::Random::InitState(*options.seed);
+    engine::Application::set_isHeadless(options.headless);
+
+    const std::string dataDir = engine::Paths::DataDir();
+    engine::Settings::OpenShared(dataDir + "/settings.db");
+    engine::Application::AddQuitHook([] { engine::Settings::CloseShared(); });
+
+    RegisterAppScenes();
+    if (!engine::SceneManager::LoadScene(kMainScene)) {
+        engine::Log::Error("kovakova: the main scene could not be loaded");
+        engine::Application::Shutdown();
+        return 1;
+    }
+
+    // Headless runs step a fixed frame time as fast as they can.
+    const float frameSeconds = 1.f / 60.f;
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (g_stopSignal) engine::Application::Quit();
+        if (engine::Application::quitRequested()) break;
+        engine::Engine::Step(frameSeconds);
+    }
+    engine::Application::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Engine log: stderr by default, a switch that silences everything but errors, and a
+// capture hook for tests.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+  public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // When off, info and warnings are dropped; errors still reach the sink.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+
+    // Replaces the output (nullptr restores stderr). Returns the previous sink.
+    static Sink SetSink(Sink sink);
+};
+
+}  // namespace engine

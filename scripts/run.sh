@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the game in Release and starts it.
+# Extra arguments go to the game (see the README for its flags).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$ROOT/scripts/install-deps.sh"
+BUILD="$ROOT/build/release"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVA_TESTS=OFF -DKOVA_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target kovakova
+if [ $# -gt 0 ]; then
+  exec "$BUILD/app/kovakova" "$@"
+fi
+echo "run: running headless for a few seconds"
+"$BUILD/app/kovakova" --headless --frames 300
+echo "run: done"
