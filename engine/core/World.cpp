@@ -88,15 +88,7 @@ void World::Attach(GameObject* go, std::unique_ptr<Component> component) {
         builtRoots_.push_back(go);
         return;
     }
-    Ref<Component> ref(c);
-    bool active = !go->destroying_ && go->activeInHierarchy();
-    if (!active) return;
-    c->awoken_ = true;
-    CallHook(c, "Awake", [&] { c->Awake(); });
-    if (ref && c->enabled_ && !c->enabledCalled_ && go->activeInHierarchy()) {
-        c->enabledCalled_ = true;
-        CallHook(c, "OnEnable", [&] { c->OnEnable(); });
-    }
+    if (!go->destroying_ && go->activeInHierarchy()) ComponentEnabledChanged(c);
 }
 
 void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/store/Settings.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,20 +16,11 @@ int RunApp(const std::string& args) {
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/kovakova-app-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 }  // namespace
 
 TEST(AppRun, HeadlessRunStepsFramesAndKeepsItsDataFolder) {
-    TempDir dir;
-    auto data = dir.path / "data";
+    engine_test::TestFolder dir;
+    fs::path data = dir / "data";
     EXPECT_EQ(RunApp("--headless --frames 5 --seed 3 --data-dir " + data.string()), 0);
     EXPECT_TRUE(fs::exists(data / "settings.db"));
     engine::Settings settings;

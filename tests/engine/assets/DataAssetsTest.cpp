@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Paths.h"
-#include "tests/engine/assets/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace engine {
 namespace {

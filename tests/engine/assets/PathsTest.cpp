@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/assets/Files.h"
-#include "tests/engine/assets/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace engine {
 namespace {

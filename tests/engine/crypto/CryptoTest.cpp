@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/crypto/Crypto.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 
@@ -200,10 +201,11 @@ TEST(Xor, ScramblesEachByteReversibly) {
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xFF, 0xF0, 0x0F, 0x00}));
 }
 
+// Each test gets its own folder: CTest runs the cases of this file in parallel.
 class FileHashTest : public testing::Test {
   protected:
-    void TearDown() override { std::remove(path_.c_str()); }
-    std::string path_ = testing::TempDir() + "engine_crypto_hash_test.bin";
+    engine_test::TestFolder folder_;
+    std::string path_ = folder_ / "hash_test.bin";
 };
 
 TEST_F(FileHashTest, HashOfFileEqualsHashOfItsBytes) {

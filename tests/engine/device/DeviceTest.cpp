@@ -8,7 +8,7 @@
 
 #include "engine/assets/Files.h"
 #include "engine/assets/Paths.h"
-#include "tests/engine/assets/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace engine {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/store/Settings.h"
-#include "tests/engine/store/StoreFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace engine {
 namespace {
@@ -53,7 +53,7 @@ std::int32_t LastReported(int fd) {
 }
 
 TEST(SettingsKill, EveryKillLeavesTheLastCompletedSave) {
-    engine_test::StoreFolder dir;
+    engine_test::TestFolder dir;
     const std::string path = dir / "prefs.db";
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> pauseMs(0, 20);

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/store/StoreFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace engine {
 namespace {
 
-using engine_test::StoreFolder;
+using engine_test::TestFolder;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
@@ -63,7 +63,7 @@ class SettingsTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(SettingsTypes, KeepTheirTypeInMemoryAndAcrossReopen) {
     const TypeCase& c = GetParam();
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -163,7 +163,7 @@ TEST(Settings, HasKeyAndDeleteWorkOnEveryType) {
 }
 
 TEST(Settings, DeleteAllEmptiesAndLaterSetsSurviveTheSave) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -186,7 +186,7 @@ TEST(Settings, DeleteAllEmptiesAndLaterSetsSurviveTheSave) {
 }
 
 TEST(Settings, DeletingAMissingKeyIsNoChange) {
-    StoreFolder dir;
+    TestFolder dir;
     Settings s;
     ASSERT_TRUE(s.Open(dir / "prefs.db"));
     s.SetInt("a", 1);
@@ -197,7 +197,7 @@ TEST(Settings, DeletingAMissingKeyIsNoChange) {
 }
 
 TEST(Settings, DeleteKeyAndDeleteAllReachTheFileOnlyAtSave) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     Settings s;
     ASSERT_TRUE(s.Open(path));
@@ -238,7 +238,7 @@ TEST(Settings, DeleteKeyAndDeleteAllReachTheFileOnlyAtSave) {
 // ---- Saving and reopening ----
 
 TEST(Settings, ReopenAfterSaveKeepsValuesAndUnsavedOnesAreNotInTheFile) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     Settings s;
     ASSERT_TRUE(s.Open(path));
@@ -258,7 +258,7 @@ TEST(Settings, ReopenAfterSaveKeepsValuesAndUnsavedOnesAreNotInTheFile) {
 }
 
 TEST(Settings, CrashBeforeSaveLosesTheChanges) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -286,7 +286,7 @@ TEST(Settings, CrashBeforeSaveLosesTheChanges) {
 }
 
 TEST(Settings, CloseAndDestructionSave) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -308,7 +308,7 @@ TEST(Settings, CloseAndDestructionSave) {
 }
 
 TEST(Settings, OpeningAnotherFileSavesTheFirst) {
-    StoreFolder dir;
+    TestFolder dir;
     Settings s;
     ASSERT_TRUE(s.Open(dir / "one.db"));
     s.SetInt("one", 1);
@@ -321,7 +321,7 @@ TEST(Settings, OpeningAnotherFileSavesTheFirst) {
 }
 
 TEST(Settings, ChangesMadeBeforeOpenGoOnTopOfTheFile) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -351,7 +351,7 @@ TEST(Settings, ChangesMadeBeforeOpenGoOnTopOfTheFile) {
 }
 
 TEST(Settings, DeleteAllBeforeOpenClearsTheFileAtSave) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -370,7 +370,7 @@ TEST(Settings, DeleteAllBeforeOpenClearsTheFileAtSave) {
 }
 
 TEST(Settings, AnUnusablePathKeepsTheStoreInMemory) {
-    StoreFolder dir;
+    TestFolder dir;
     fs::create_directory(dir / "folder");
     for (const std::string& path : {dir / "folder", dir / "missing/prefs.db"}) {
         Settings s;
@@ -400,14 +400,14 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 }
 
 // A real store with many keys, so the table spans several pages.
-std::string RealStoreBytes(const StoreFolder& dir) {
+std::string RealStoreBytes(const TestFolder& dir) {
     const std::string path = dir / "source.db";
     {
         Settings s;
         if (!s.Open(path)) return {};
         for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(40, 'v'));
     }
-    return StoreFolder::Slurp(path);
+    return TestFolder::Slurp(path);
 }
 
 std::string WithPagesWiped(std::string bytes) {
@@ -417,25 +417,25 @@ std::string WithPagesWiped(std::string bytes) {
 }
 
 // A database someone else laid out: a settings table without our columns.
-std::string ForeignLayoutBytes(const StoreFolder& dir) {
+std::string ForeignLayoutBytes(const TestFolder& dir) {
     const std::string path = dir / "foreign.db";
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2);", nullptr,
                  nullptr, nullptr);
     sqlite3_close(db);
-    return StoreFolder::Slurp(path);
+    return TestFolder::Slurp(path);
 }
 
 struct CorruptCase {
     const char* label;
-    std::function<std::string(const StoreFolder&)> bytes;
+    std::function<std::string(const TestFolder&)> bytes;
 };
 
 class SettingsCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(SettingsCorrupt, RecoversToAnEmptyStoreAndKeepsTheCopy) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string original = GetParam().bytes(dir);
     ASSERT_FALSE(original.empty());
     const std::string path = dir.Put("prefs.db", original);
@@ -453,7 +453,7 @@ TEST_P(SettingsCorrupt, RecoversToAnEmptyStoreAndKeepsTheCopy) {
         s.SetString("fresh", "yes");
     }
     // Compared as a flag: a failure would otherwise print kilobytes of bytes.
-    EXPECT_TRUE(StoreFolder::Slurp(path + ".corrupt") == original);
+    EXPECT_TRUE(TestFolder::Slurp(path + ".corrupt") == original);
 
     ::testing::internal::CaptureStderr();
     Settings reopened;
@@ -466,14 +466,14 @@ TEST_P(SettingsCorrupt, RecoversToAnEmptyStoreAndKeepsTheCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsCorrupt,
     ::testing::Values(
-        CorruptCase{"RandomBytes", [](const StoreFolder&) { return RandomBytes(4096, 7); }},
-        CorruptCase{"ShortText", [](const StoreFolder&) { return std::string("not a store\n"); }},
+        CorruptCase{"RandomBytes", [](const TestFolder&) { return RandomBytes(4096, 7); }},
+        CorruptCase{"ShortText", [](const TestFolder&) { return std::string("not a store\n"); }},
         CorruptCase{"HeaderThenGarbage",
-                    [](const StoreFolder&) {
+                    [](const TestFolder&) {
                         return std::string("SQLite format 3\0", 16) + RandomBytes(8176, 11);
                     }},
         CorruptCase{"WipedPages",
-                    [](const StoreFolder& dir) { return WithPagesWiped(RealStoreBytes(dir)); }},
+                    [](const TestFolder& dir) { return WithPagesWiped(RealStoreBytes(dir)); }},
         CorruptCase{"ForeignLayout", ForeignLayoutBytes}),
     [](const auto& param) { return std::string(param.param.label); });
 
@@ -485,7 +485,7 @@ struct KeyValue {
 };
 
 void ExpectRoundTrip(const std::vector<KeyValue>& pairs) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "prefs.db";
     {
         Settings s;
@@ -540,7 +540,7 @@ TEST(Settings, KeysWithQuotesAndSqlMetacharacters) {
 // ---- The shared store ----
 
 TEST(Settings, SharedStoreIsInMemoryUntilOpenedAndSavesOnClose) {
-    StoreFolder dir;
+    TestFolder dir;
     const std::string path = dir / "shared.db";
     {
         Settings s;

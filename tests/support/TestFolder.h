@@ -14,7 +14,7 @@ namespace engine_test {
 class TestFolder {
   public:
     TestFolder() {
-        std::string pattern = "/tmp/kova-assets-test-XXXXXX";
+        std::string pattern = "/tmp/kova-test-XXXXXX";
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TestFolder() {
