@@ -1,6 +1,5 @@
 #include "app/AppOptions.h"
 
-#include "engine/core/Scene.h"
 #include "engine/text/Numbers.h"
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -30,6 +29,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
             int64_t s = 0;
@@ -47,14 +49,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
 }
 
 std::string AppUsage() {
-    return "usage: kovakova [--headless] [--frames N] [--data-dir DIR] [--seed S]\n"
-           "  --headless      run without a window, stepping 1/60 s frames as fast as possible\n"
-           "  --frames N      stop after N frames\n"
-           "  --data-dir DIR  keep settings and files in DIR instead of $XDG_DATA_HOME/kovakova\n"
-           "  --seed S        fix the shared random source (tests)\n";
-}
-
-void RegisterAppScenes() {
-    // The main scene is empty until the game's components arrive.
-    engine::SceneManager::Register("kovakovaScene", [] {});
+    return "usage: kovakova [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed "
+           "S]\n"
+           "  --headless        run without a window, stepping 1/60 s frames as fast as possible\n"
+           "  --frames N        stop after N frames\n"
+           "  --screenshot FILE write a PNG of the last frame on exit\n"
+           "  --data-dir DIR    keep settings and files in DIR instead of $XDG_DATA_HOME/kovakova\n"
+           "  --seed S          fix the shared random source (tests)\n";
 }

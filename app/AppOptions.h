@@ -9,6 +9,7 @@ struct AppOptions {
     bool help = false;
     int frames = -1;  // -1: run until quit
     std::string dataDir;
+    std::string screenshot;        // PNG of the last frame, written on exit
     std::optional<uint64_t> seed;  // tests only: fixes the shared random source
 };
 

@@ -1,4 +1,5 @@
 // kovakova: boots the engine, loads the main scene and runs the frame loop.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Display.h"
 #include "engine/store/Settings.h"
 
 namespace {
@@ -44,6 +46,13 @@ int main(int argc, char** argv) {
     engine::Settings::OpenShared(dataDir + "/settings.db");
     engine::Application::AddQuitHook([] { engine::Settings::CloseShared(); });
 
+    if (!engine::Display::Init(options.headless)) {
+        engine::Log::Error("kovakova: no display could be opened, not even headless");
+        engine::Application::Shutdown();
+        return 1;
+    }
+    const bool headless = engine::Display::isHeadless();
+
     RegisterAppScenes();
     if (!engine::SceneManager::LoadScene(kMainScene)) {
         engine::Log::Error("kovakova: the main scene could not be loaded");
@@ -51,13 +60,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Headless runs step a fixed frame time as fast as they can.
+    // Headless runs step a fixed frame time as fast as they can; a window runs on real time.
     const float frameSeconds = 1.f / 60.f;
+    auto last = std::chrono::steady_clock::now();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (g_stopSignal) engine::Application::Quit();
         if (engine::Application::quitRequested()) break;
-        engine::Engine::Step(frameSeconds);
+        float dt = frameSeconds;
+        if (!headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = frame == 0 ? frameSeconds : std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine::Engine::Step(dt);
+        if (!headless) engine::Display::PaceFrame(frameSeconds);
+    }
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (engine::Display::SaveScreenshot(options.screenshot)) {
+            engine::Log::Info("kovakova: last frame written to " + options.screenshot);
+        } else {
+            engine::Log::Error("kovakova: could not write the screenshot " + options.screenshot);
+            status = 1;
+        }
     }
     engine::Application::Shutdown();
-    return 0;
+    engine::Display::Shutdown();
+    return status;
 }

@@ -10,6 +10,10 @@ cmake --build "$BUILD" -j "$(nproc)" --target kovakova
 if [ $# -gt 0 ]; then
   exec "$BUILD/app/kovakova" "$@"
 fi
-echo "run: running headless for a few seconds"
-"$BUILD/app/kovakova" --headless --frames 300
-echo "run: done"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$BUILD/app/kovakova"
+fi
+SHOT="$BUILD/screenshot.png"
+echo "run: no display found, running headless for a few seconds"
+"$BUILD/app/kovakova" --headless --frames 300 --screenshot "$SHOT"
+echo "run: last frame written to $SHOT"

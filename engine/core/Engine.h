@@ -28,6 +28,9 @@ class Engine {
     // Destroys every object of every scene (hooks run), stops routines and invokes, drops
     // queued tasks and resets the clocks. Registered scenes, templates and hooks stay.
     static void Reset();
+    // Called at the end of every Reset (and so of Application::Shutdown), for engine parts
+    // that keep state outside the objects.
+    static void AddResetHook(std::function<void()> fn);
 
     // Calls `fn` inside the engine's top-level catch; false when it threw.
     static bool SafeCall(const std::string& what, const std::function<void()>& fn);

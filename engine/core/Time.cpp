@@ -89,6 +89,10 @@ void Engine::Reset() {
     World::Get().Reset();
 }
 
+void Engine::AddResetHook(std::function<void()> fn) {
+    World::Get().resetHooks.push_back(std::move(fn));
+}
+
 bool Engine::SafeCall(const std::string& what, const std::function<void()>& fn) {
     return World::Get().SafeCall(what, fn);
 }

@@ -172,7 +172,10 @@ void RectTransform::ApplyLayout() {
     Vector2 amax{ps.x * (anchorMax.x - parentPivot.x), ps.y * (anchorMax.y - parentPivot.y)};
     Vector2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
     Vector3 lp = localPosition();
-    set_localPosition({ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, lp.z});
+    if (lp.x != appliedPosition_.x || lp.y != appliedPosition_.y)
+        anchoredPosition = Vector2{lp.x, lp.y} - ref;
+    appliedPosition_ = ref + anchoredPosition;
+    set_localPosition({appliedPosition_.x, appliedPosition_.y, lp.z});
 }
 
 }  // namespace engine

@@ -86,7 +86,12 @@ class RectTransform : public Transform {
     bool IsRect() const override { return true; }
 
     // Pushes the layout result into localPosition; called by the UI layer before drawing.
+    // A localPosition set by hand since the last call wins and is folded back into
+    // anchoredPosition, so code that moves UI objects by local position keeps working.
     void ApplyLayout();
+
+  private:
+    Vector2 appliedPosition_;  // localPosition as the last ApplyLayout left it
 };
 
 }  // namespace engine

@@ -538,6 +538,8 @@ void World::Reset() {
     untitled->loaded_ = true;
     activeScene = untitled.get();
     scenes.push_back(std::move(untitled));
+    auto hooksToRun = resetHooks;
+    for (auto& h : hooksToRun) SafeCall("reset hook", h);
 }
 
 namespace detail {

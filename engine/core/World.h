@@ -120,6 +120,7 @@ class World {
     std::vector<Hook> hooks;
     uint64_t nextHookId = 1;
     std::vector<std::function<void()>> quitHooks;
+    std::vector<std::function<void()>> resetHooks;
     std::vector<std::function<void(Scene*)>> sceneLoadedListeners;
 };
 

@@ -28,6 +28,21 @@ TEST(AppRun, HeadlessRunStepsFramesAndKeepsItsDataFolder) {
         << "the store left behind opens cleanly";
 }
 
+TEST(AppRun, ScreenshotOfTheLastFrameIsAPng) {
+    engine_test::TestFolder dir;
+    fs::path shot = dir / "shot.png";
+    ASSERT_EQ(RunApp("--headless --frames 3 --data-dir " + (dir / "data") + " --screenshot " +
+                     shot.string()),
+              0);
+    std::string bytes = engine_test::TestFolder::Slurp(shot.string());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_NE(RunApp("--headless --frames 1 --data-dir " + (dir / "data") +
+                     " --screenshot /nonexistent/dir/x.png"),
+              0)
+        << "a screenshot that cannot be written fails the run";
+}
+
 TEST(AppRun, BadFlagsAreRefusedWithUsage) {
     EXPECT_EQ(RunApp("--frames"), 2);
     EXPECT_EQ(RunApp("--frames -3"), 2);

@@ -1,0 +1,603 @@
+#include "engine/render/Graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/GraphicsInternal.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+Matrix2D Matrix2D::Rotate(float degrees) {
+    float r = degrees * kDeg2Rad;
+    float cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs, 0, 0};
+}
+
+Matrix2D Matrix2D::TRS(Vector2 position, float degrees, Vector2 scale) {
+    return Translate(position) * Rotate(degrees) * Scale(scale);
+}
+
+Matrix2D Matrix2D::Inverse() const {
+    float det = Determinant();
+    if (std::fabs(det) < 1e-12f) return {};
+    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+namespace {
+
+struct Pass {
+    std::uint64_t id;
+    int order;
+    std::string name;
+    std::function<void()> draw;
+};
+
+struct State {
+    SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    bool inFrame = false;
+    std::vector<Rect> clips;
+    bool clipEmpty = false;
+    std::vector<Pass> passes;
+    std::uint64_t nextPassId = 1;
+    bool worldPassAdded = false;
+    bool inPass = false;
+    Graphics::FrameStats current, last;
+    std::vector<SDL_Vertex> scratch;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+Color GreyOf(Color c) {
+    float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {l, l, l, c.a};
+}
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect FullSurface() {
+    return {0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
+}
+
+void ApplyClip() {
+    State& s = S();
+    if (!s.renderer) return;
+    if (s.clips.empty()) {
+        s.clipEmpty = false;
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        return;
+    }
+    Rect c = s.clips.back();
+    // Whole pixels inside the rect; a clip under one pixel draws nothing.
+    int x0 = static_cast<int>(std::ceil(c.xMin() - 0.5f));
+    int x1 = static_cast<int>(std::ceil(c.xMax() - 0.5f));
+    int yTop = static_cast<int>(std::ceil(s.height - c.yMax() - 0.5f));
+    int yBottom = static_cast<int>(std::ceil(s.height - c.yMin() - 0.5f));
+    s.clipEmpty = x1 <= x0 || yBottom <= yTop;
+    SDL_Rect r{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+    SDL_RenderSetClipRect(s.renderer, &r);
+}
+
+bool CanDraw() {
+    const State& s = S();
+    return s.inFrame && s.renderer && !s.clipEmpty;
+}
+
+// Triangles onto the surface: vertices in local units mapped by `xf`.
+void Emit(const Texture* texture, const Material* material, const Graphics::Vertex* v, size_t n,
+          const int* idx, size_t m, const Matrix2D& xf) {
+    if (!CanDraw() || n == 0 || m < 3) return;
+    State& s = S();
+    const bool grey = material && material->grey();
+    const SDL_BlendMode blend = material && material->blend() == BlendMode::Additive
+                                    ? SDL_BLENDMODE_ADD
+                                    : SDL_BLENDMODE_BLEND;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
+        if (!tex) return;
+        SDL_SetTextureBlendMode(tex, blend);
+        // Copies tint through the texture's modulation; triangles carry it per vertex.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_SetRenderDrawBlendMode(s.renderer, blend);
+    s.scratch.resize(n);
+    const float h = static_cast<float>(s.height);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 p = xf.Apply(v[i].position);
+        Color c = grey ? GreyOf(v[i].color) : v[i].color;
+        s.scratch[i].position = {p.x, h - p.y};
+        s.scratch[i].tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};
+        s.scratch[i].color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    }
+    for (size_t i = 0; i < m; ++i)
+        if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n) {
+            Log::Error("Graphics: triangle index out of range");
+            return;
+        }
+    if (SDL_RenderGeometry(s.renderer, tex, s.scratch.data(), static_cast<int>(n), idx,
+                           static_cast<int>(m - m % 3)) != 0) {
+        Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
+        return;
+    }
+    ++s.current.drawCalls;
+}
+
+// Collects quads and triangle fans before one draw.
+struct Mesh {
+    struct QuadPart {
+        Vector2 p0, p1, uv0, uv1;
+        Color color;
+    };
+    std::vector<Graphics::Vertex> v;
+    std::vector<int> idx;
+    std::vector<QuadPart> quads;
+    bool quadsOnly = true;
+    void Quad(Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, Color c) {
+        int b = static_cast<int>(v.size());
+        v.push_back({{p0.x, p0.y}, {uv0.x, uv0.y}, c});
+        v.push_back({{p1.x, p0.y}, {uv1.x, uv0.y}, c});
+        v.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, c});
+        v.push_back({{p0.x, p1.y}, {uv0.x, uv1.y}, c});
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        quads.push_back({p0, p1, uv0, uv1, c});
+    }
+};
+
+// Quads go through the renderer's copy call where the map has no shear: the software
+// renderer's textured triangles sample texels unevenly (a 2-pixel texture comes out one
+// colour), its copies do not. Sheared quads and other shapes use triangles.
+void EmitQuads(const Texture* texture, const Material* material, const Mesh& mesh,
+               const Matrix2D& xf) {
+    if (!CanDraw() || mesh.quads.empty()) return;
+    State& s = S();
+    const bool grey = material && material->grey();
+    const SDL_BlendMode blend = material && material->blend() == BlendMode::Additive
+                                    ? SDL_BLENDMODE_ADD
+                                    : SDL_BLENDMODE_BLEND;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
+        if (!tex) return;
+        SDL_SetTextureBlendMode(tex, blend);
+    }
+    const float h = static_cast<float>(s.height);
+    for (const Mesh::QuadPart& q : mesh.quads) {
+        Vector2 ex = xf.ApplyVector({q.p1.x - q.p0.x, 0});
+        Vector2 ey = xf.ApplyVector({0, q.p1.y - q.p0.y});
+        float lx = ex.magnitude(), ly = ey.magnitude();
+        if (lx < 1e-4f || ly < 1e-4f) continue;
+        if (std::fabs(Vector2::Dot(ex, ey)) > 1e-3f * lx * ly) {
+            Graphics::Vertex v[4] = {{q.p0, q.uv0, q.color},
+                                     {{q.p1.x, q.p0.y}, {q.uv1.x, q.uv0.y}, q.color},
+                                     {q.p1, q.uv1, q.color},
+                                     {{q.p0.x, q.p1.y}, {q.uv0.x, q.uv1.y}, q.color}};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            Emit(texture, material, v, 4, idx, 6, xf);
+            continue;
+        }
+        // ex's direction gives the rotation; ey on its clockwise side means a mirror.
+        float degrees = std::atan2(ex.y, ex.x) * kRad2Deg;
+        bool mirrored = ex.x * ey.y - ex.y * ey.x < 0;
+        Vector2 c = xf.Apply((q.p0 + q.p1) * 0.5f);
+        SDL_FRect dst{c.x - lx / 2, (h - c.y) - ly / 2, lx, ly};
+        Color col = grey ? GreyOf(q.color) : q.color;
+        if (!tex) {
+            SDL_SetRenderDrawBlendMode(s.renderer, blend);
+            if (std::fabs(std::remainder(degrees, 90.f)) > 1e-3f) {
+                Graphics::Vertex v[4] = {{q.p0, {}, q.color},
+                                         {{q.p1.x, q.p0.y}, {}, q.color},
+                                         {q.p1, {}, q.color},
+                                         {{q.p0.x, q.p1.y}, {}, q.color}};
+                const int idx[6] = {0, 1, 2, 0, 2, 3};
+                Emit(nullptr, material, v, 4, idx, 6, xf);
+                continue;
+            }
+            // A quarter turn swaps the sides.
+            if (std::fabs(std::remainder(degrees, 180.f)) > 1e-3f)
+                dst = {c.x - ly / 2, (h - c.y) - lx / 2, ly, lx};
+            SDL_SetRenderDrawColor(s.renderer, ToByte(col.r), ToByte(col.g), ToByte(col.b),
+                                   ToByte(col.a));
+            SDL_RenderFillRectF(s.renderer, &dst);
+            ++s.current.drawCalls;
+            continue;
+        }
+        float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+        int flip = SDL_FLIP_NONE;
+        if (q.uv0.x > q.uv1.x) flip ^= SDL_FLIP_HORIZONTAL;
+        if (q.uv0.y > q.uv1.y) flip ^= SDL_FLIP_VERTICAL;
+        if (mirrored) flip ^= SDL_FLIP_VERTICAL;
+        float u0 = std::min(q.uv0.x, q.uv1.x), u1 = std::max(q.uv0.x, q.uv1.x);
+        float v0 = std::min(q.uv0.y, q.uv1.y), v1 = std::max(q.uv0.y, q.uv1.y);
+        SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                     static_cast<int>(std::lround((1 - v1) * th)), 0, 0};
+        src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+        src.h = static_cast<int>(std::lround((1 - v0) * th)) - src.y;
+        if (src.w <= 0 || src.h <= 0) continue;
+        SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
+        SDL_SetTextureAlphaMod(tex, ToByte(col.a));
+        SDL_FPoint center{lx / 2, ly / 2};
+        if (SDL_RenderCopyExF(s.renderer, tex, &src, &dst, -degrees, &center,
+                              static_cast<SDL_RendererFlip>(flip)) != 0) {
+            Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
+            return;
+        }
+        ++s.current.drawCalls;
+    }
+}
+
+// Sprite uv corners (u0,v0) bottom-left .. (u1,v1) top-right, flips applied.
+void SpriteUv(const SpriteDraw& d, Vector2& uv0, Vector2& uv1) {
+    Rect uv = d.sprite ? d.sprite->uvRect() : Rect{0, 0, 1, 1};
+    uv0 = {uv.xMin(), uv.yMin()};
+    uv1 = {uv.xMax(), uv.yMax()};
+    if (d.flipX) std::swap(uv0.x, uv1.x);
+    if (d.flipY) std::swap(uv0.y, uv1.y);
+}
+
+Rect FitAspect(const SpriteDraw& d) {
+    if (!d.preserveAspect || !d.sprite || d.sprite->rect.height <= 0 || d.rect.height <= 0)
+        return d.rect;
+    float spriteAspect = d.sprite->rect.width / d.sprite->rect.height;
+    float rectAspect = d.rect.width / d.rect.height;
+    Rect r = d.rect;
+    if (spriteAspect > rectAspect) {
+        r.height = d.rect.width / spriteAspect;
+        r.y += (d.rect.height - r.height) / 2;
+    } else {
+        r.width = d.rect.height * spriteAspect;
+        r.x += (d.rect.width - r.width) / 2;
+    }
+    return r;
+}
+
+void DrawSliced(const SpriteDraw& d, Mesh& mesh) {
+    const Sprite& sp = *d.sprite;
+    const Rect& r = d.rect;
+    float tw = static_cast<float>(sp.texture->width()),
+          th = static_cast<float>(sp.texture->height());
+    float bl = sp.border.left * d.borderScale, br = sp.border.right * d.borderScale;
+    float bb = sp.border.bottom * d.borderScale, bt = sp.border.top * d.borderScale;
+    // Too small for its border: shrink both sides evenly, as the phone engines do.
+    if (bl + br > std::fabs(r.width) && bl + br > 0) {
+        float k = std::fabs(r.width) / (bl + br);
+        bl *= k;
+        br *= k;
+    }
+    if (bb + bt > std::fabs(r.height) && bb + bt > 0) {
+        float k = std::fabs(r.height) / (bb + bt);
+        bb *= k;
+        bt *= k;
+    }
+    float xs[4] = {r.xMin(), r.xMin() + bl, r.xMax() - br, r.xMax()};
+    float ys[4] = {r.yMin(), r.yMin() + bb, r.yMax() - bt, r.yMax()};
+    Rect uv = sp.uvRect();
+    float us[4] = {uv.xMin(), uv.xMin() + sp.border.left / tw, uv.xMax() - sp.border.right / tw,
+                   uv.xMax()};
+    float vs[4] = {uv.yMin(), uv.yMin() + sp.border.bottom / th, uv.yMax() - sp.border.top / th,
+                   uv.yMax()};
+    if (d.flipX) {
+        // Mirror: the right border's pixels go to the left.
+        std::reverse(std::begin(us), std::end(us));
+        xs[1] = r.xMin() + br;
+        xs[2] = r.xMax() - bl;
+    }
+    if (d.flipY) {
+        std::reverse(std::begin(vs), std::end(vs));
+        ys[1] = r.yMin() + bt;
+        ys[2] = r.yMax() - bb;
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !d.fillCenter) continue;
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            mesh.Quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                      {us[i + 1], vs[j + 1]}, d.color);
+        }
+}
+
+// Ray from c (unit-square coordinates) at `deg` to the square's edge.
+Vector2 EdgePoint(Vector2 c, float deg) {
+    float rad = deg * kDeg2Rad;
+    float dx = std::cos(rad), dy = std::sin(rad);
+    float t = 1e9f;
+    if (dx > 1e-6f) t = std::min(t, (1 - c.x) / dx);
+    if (dx < -1e-6f) t = std::min(t, -c.x / dx);
+    if (dy > 1e-6f) t = std::min(t, (1 - c.y) / dy);
+    if (dy < -1e-6f) t = std::min(t, -c.y / dy);
+    if (t > 1e8f) t = 0;
+    return {std::clamp(c.x + dx * t, 0.f, 1.f), std::clamp(c.y + dy * t, 0.f, 1.f)};
+}
+
+void DrawRadial(const SpriteDraw& d, const Rect& r, Mesh& mesh) {
+    float total = 360;
+    Vector2 c{0.5f, 0.5f};
+    float ccwStart = -90;
+    int o = std::clamp(d.fillOrigin, 0, 3);
+    if (d.fillMethod == FillMethod::Radial90) {
+        total = 90;
+        static constexpr Vector2 centers[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static constexpr float starts[4] = {0, -90, 180, 90};
+        c = centers[o];
+        ccwStart = starts[o];
+    } else if (d.fillMethod == FillMethod::Radial180) {
+        total = 180;
+        static constexpr Vector2 centers[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        static constexpr float starts[4] = {0, -90, 180, 90};
+        c = centers[o];
+        ccwStart = starts[o];
+    } else {
+        static constexpr float starts[4] = {-90, 0, 90, 180};
+        ccwStart = starts[o];
+    }
+    const float dir = d.fillClockwise ? -1.f : 1.f;
+    const float start = d.fillClockwise ? ccwStart + total : ccwStart;
+    const float sweep = total * Mathf::Clamp01(d.fillAmount);
+    if (sweep <= 0) return;
+
+    std::vector<std::pair<float, Vector2>> ring;  // (angle from start along dir, point)
+    ring.push_back({0.f, EdgePoint(c, start)});
+    ring.push_back({sweep, EdgePoint(c, start + dir * sweep)});
+    static constexpr Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (Vector2 k : corners) {
+        Vector2 v = k - c;
+        if (v.magnitude() < 1e-6f) continue;
+        float a = std::atan2(v.y, v.x) * kRad2Deg;
+        float rel = std::fmod((a - start) * dir, 360.f);
+        if (rel < 0) rel += 360.f;
+        if (rel > 1e-4f && rel < sweep - 1e-4f) ring.push_back({rel, k});
+    }
+    std::sort(ring.begin() + 1, ring.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+
+    Vector2 uv0, uv1;
+    SpriteUv(d, uv0, uv1);
+    auto vertex = [&](Vector2 n) -> Graphics::Vertex {
+        return {{r.x + n.x * r.width, r.y + n.y * r.height},
+                {uv0.x + (uv1.x - uv0.x) * n.x, uv0.y + (uv1.y - uv0.y) * n.y},
+                d.color};
+    };
+    mesh.quadsOnly = false;
+    int base = static_cast<int>(mesh.v.size());
+    mesh.v.push_back(vertex(c));
+    for (const auto& [a, p] : ring) mesh.v.push_back(vertex(p));
+    for (size_t i = 1; i + 1 < ring.size() + 1; ++i)
+        mesh.idx.insert(mesh.idx.end(),
+                        {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+}
+
+void DrawFilled(const SpriteDraw& d, Mesh& mesh) {
+    Rect r = FitAspect(d);
+    float amount = Mathf::Clamp01(d.fillAmount);
+    if (amount <= 0) return;
+    Vector2 uv0, uv1;
+    SpriteUv(d, uv0, uv1);
+    Vector2 p0{r.xMin(), r.yMin()}, p1{r.xMax(), r.yMax()};
+    if (d.fillMethod == FillMethod::Horizontal) {
+        if (d.fillOrigin == static_cast<int>(OriginHorizontal::Right)) {
+            p0.x = p1.x - r.width * amount;
+            uv0.x = uv1.x - (uv1.x - uv0.x) * amount;
+        } else {
+            p1.x = p0.x + r.width * amount;
+            uv1.x = uv0.x + (uv1.x - uv0.x) * amount;
+        }
+        mesh.Quad(p0, p1, uv0, uv1, d.color);
+    } else if (d.fillMethod == FillMethod::Vertical) {
+        if (d.fillOrigin == static_cast<int>(OriginVertical::Top)) {
+            p0.y = p1.y - r.height * amount;
+            uv0.y = uv1.y - (uv1.y - uv0.y) * amount;
+        } else {
+            p1.y = p0.y + r.height * amount;
+            uv1.y = uv0.y + (uv1.y - uv0.y) * amount;
+        }
+        mesh.Quad(p0, p1, uv0, uv1, d.color);
+    } else {
+        DrawRadial(d, r, mesh);
+    }
+}
+
+}  // namespace
+
+std::uint64_t Graphics::AddPass(int order, std::string name, std::function<void()> draw) {
+    State& s = S();
+    std::uint64_t id = s.nextPassId++;
+    s.passes.push_back({id, order, std::move(name), std::move(draw)});
+    std::stable_sort(s.passes.begin(), s.passes.end(),
+                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    return id;
+}
+
+void Graphics::RemovePass(std::uint64_t id) {
+    auto& p = S().passes;
+    p.erase(std::remove_if(p.begin(), p.end(), [&](const Pass& x) { return x.id == id; }), p.end());
+}
+
+bool Graphics::InPass() {
+    return S().inPass;
+}
+
+void Graphics::DrawSprite(const SpriteDraw& d) {
+    if (!CanDraw()) return;
+    const Texture* tex = d.sprite ? d.sprite->texture.get() : nullptr;
+    if (d.sprite && !tex) return;
+    Mesh mesh;
+    if (d.type == ImageType::Sliced && d.sprite && !d.sprite->border.IsZero()) {
+        DrawSliced(d, mesh);
+    } else if (d.type == ImageType::Filled) {
+        DrawFilled(d, mesh);
+    } else {
+        Rect r = FitAspect(d);
+        Vector2 uv0, uv1;
+        SpriteUv(d, uv0, uv1);
+        mesh.Quad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, uv0, uv1, d.color);
+    }
+    if (mesh.quadsOnly)
+        EmitQuads(tex, d.material, mesh, d.transform);
+    else
+        Emit(tex, d.material, mesh.v.data(), mesh.v.size(), mesh.idx.data(), mesh.idx.size(),
+             d.transform);
+}
+
+void Graphics::DrawQuad(const Sprite* sprite, Vector2 position, Vector2 size, float degrees,
+                        Color color, const Vector2* pivot) {
+    Vector2 pv = pivot ? *pivot : (sprite ? sprite->pivot : Vector2{0.5f, 0.5f});
+    SpriteDraw d;
+    d.sprite = sprite;
+    d.rect = {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+    d.transform = Matrix2D::TRS(position, degrees);
+    d.color = color;
+    DrawSprite(d);
+}
+
+void Graphics::DrawRect(Rect rect, Color color, const Matrix2D& transform,
+                        const Material* material) {
+    SpriteDraw d;
+    d.rect = rect;
+    d.color = color;
+    d.transform = transform;
+    d.material = material;
+    DrawSprite(d);
+}
+
+void Graphics::DrawTexture(const Texture* texture, Rect rect, Color color,
+                           const Matrix2D& transform, Rect uv, const Material* material) {
+    if (!texture || !CanDraw()) return;
+    Mesh mesh;
+    mesh.Quad({rect.xMin(), rect.yMin()}, {rect.xMax(), rect.yMax()}, {uv.xMin(), uv.yMin()},
+              {uv.xMax(), uv.yMax()}, color);
+    EmitQuads(texture, material, mesh, transform);
+}
+
+void Graphics::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                             const std::vector<int>& indices, const Matrix2D& transform,
+                             const Material* material) {
+    Emit(texture, material, vertices.data(), vertices.size(), indices.data(), indices.size(),
+         transform);
+}
+
+void Graphics::PushClipRect(Rect designRect) {
+    State& s = S();
+    Rect current = s.clips.empty() ? FullSurface() : s.clips.back();
+    if (designRect.width < 0) {
+        designRect.x += designRect.width;
+        designRect.width = -designRect.width;
+    }
+    if (designRect.height < 0) {
+        designRect.y += designRect.height;
+        designRect.height = -designRect.height;
+    }
+    s.clips.push_back(Intersect(current, designRect));
+    ApplyClip();
+}
+
+void Graphics::PopClipRect() {
+    State& s = S();
+    if (s.clips.empty()) {
+        Log::Warning("Graphics: PopClipRect without a matching PushClipRect");
+        return;
+    }
+    s.clips.pop_back();
+    ApplyClip();
+}
+
+Rect Graphics::currentClipRect() {
+    return S().clips.empty() ? FullSurface() : S().clips.back();
+}
+int Graphics::clipDepth() {
+    return static_cast<int>(S().clips.size());
+}
+
+Graphics::FrameStats Graphics::lastFrameStats() {
+    FrameStats f = S().last;
+    f.textCacheEntries = detail::TextCacheSize();
+    return f;
+}
+
+namespace detail {
+
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight) {
+    State& s = S();
+    s.renderer = renderer;
+    s.width = surfaceWidth;
+    s.height = surfaceHeight;
+    s.inFrame = true;
+    s.clips.clear();
+    ApplyClip();
+    s.current = {};
+}
+
+void RunPasses() {
+    State& s = S();
+    if (!s.worldPassAdded) {
+        s.worldPassAdded = true;
+        Graphics::AddPass(Graphics::kWorldPassOrder, "World", RenderWorld);
+    }
+    // Passes may add or remove passes; run the ones present now, skipping removed ones.
+    std::vector<Pass> snapshot = s.passes;
+    for (const Pass& p : snapshot) {
+        if (std::none_of(s.passes.begin(), s.passes.end(),
+                         [&](const Pass& x) { return x.id == p.id; }))
+            continue;
+        s.clips.clear();
+        ApplyClip();
+        s.inPass = true;
+        Engine::SafeCall("render pass " + p.name, p.draw);
+        s.inPass = false;
+        if (!s.clips.empty())
+            Log::Warning("Graphics: pass '" + p.name + "' left " + std::to_string(s.clips.size()) +
+                         " clip rect(s) pushed");
+    }
+    s.clips.clear();
+    ApplyClip();
+}
+
+void EndFrame() {
+    State& s = S();
+    s.clips.clear();
+    ApplyClip();
+    s.inFrame = false;
+    s.last = s.current;
+    TrimTextCache();
+}
+
+bool DrawingEnabled() {
+    return CanDraw();
+}
+
+void ClearSurface(float r, float g, float b) {
+    if (!CanDraw()) return;
+    State& s = S();
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, ToByte(r), ToByte(g), ToByte(b), 255);
+    SDL_RenderFillRect(s.renderer, nullptr);
+}
+
+void ReleaseRenderResources() {
+    State& s = S();
+    s.renderer = nullptr;
+    s.inFrame = false;
+    s.clips.clear();
+    s.clipEmpty = false;
+}
+
+}  // namespace detail
+
+}  // namespace engine

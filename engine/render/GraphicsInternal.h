@@ -1,0 +1,21 @@
+#pragma once
+// Between the display and the drawing code: frame begin/end and the text cache's upkeep.
+#include <SDL.h>
+
+namespace engine::detail {
+
+// Drawing is accepted from BeginFrame until EndFrame, into the display's design surface.
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight);
+void RunPasses();
+// Fills the surface (inside the current clip) with an opaque colour, no blending.
+void ClearSurface(float r, float g, float b);
+void EndFrame();
+// True while draws reach the surface (inside a frame, clip not empty).
+bool DrawingEnabled();
+// Forgets every uploaded resource (the renderer is going away).
+void ReleaseRenderResources();
+// Drops text images not drawn for a while.
+void TrimTextCache();
+int TextCacheSize();
+
+}  // namespace engine::detail

@@ -1,0 +1,341 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/render/Display.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+bool EndsWithSvg(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+bool LooksLikeSvg(const std::vector<std::uint8_t>& bytes) {
+    size_t n = std::min<size_t>(bytes.size(), 1024);
+    std::string_view head(reinterpret_cast<const char*>(bytes.data()), n);
+    return head.find("<svg") != std::string_view::npos ||
+           (head.find("<?xml") != std::string_view::npos && n >= 5);
+}
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+// SDL surfaces of any format to RGBA bytes, rows top to bottom.
+std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string_view origin) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        Log::Error("Texture: cannot convert " + std::string(origin) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(
+            px.data() + static_cast<size_t>(y) * rgba->w * 4,
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    auto tex = Texture::FromPixels(rgba->w, rgba->h, px);
+    SDL_FreeSurface(rgba);
+    return tex;
+}
+
+// Writes into a growing byte buffer, for PNG encoding to memory.
+struct VectorSink {
+    std::vector<std::uint8_t>* out;
+};
+size_t SinkWrite(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
+    auto* sink = static_cast<VectorSink*>(ctx->hidden.unknown.data1);
+    const auto* p = static_cast<const std::uint8_t*>(ptr);
+    sink->out->insert(sink->out->end(), p, p + size * num);
+    return num;
+}
+Sint64 SinkSize(SDL_RWops* ctx) {
+    return static_cast<Sint64>(static_cast<VectorSink*>(ctx->hidden.unknown.data1)->out->size());
+}
+Sint64 SinkSeek(SDL_RWops* ctx, Sint64, int) {
+    return SinkSize(ctx);
+}
+size_t SinkRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+int SinkClose(SDL_RWops* ctx) {
+    SDL_FreeRW(ctx);
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Create(int width, int height) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->Reinitialize(width, height);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
+                                             const std::vector<std::uint8_t>& rgba) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        rgba.size() != static_cast<size_t>(width) * height * 4) {
+        Log::Error("Texture: " + std::to_string(rgba.size()) + " bytes do not make a " +
+                   std::to_string(width) + "x" + std::to_string(height) + " RGBA image");
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = rgba;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, int width, int height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Texture: cannot read '" + path + "'");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    std::shared_ptr<Texture> t;
+    if (EndsWithSvg(path))
+        t = FromSvg(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    width, height, path);
+    else
+        t = Decode(bytes, width, height, path);
+    if (t) t->set_name(path);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes, int width,
+                                         int height, std::string_view origin) {
+    if (bytes.empty()) {
+        Log::Error("Texture: " + std::string(origin) + " is empty");
+        return nullptr;
+    }
+    const bool png = bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P';
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+    if (!png && !jpeg && LooksLikeSvg(bytes))
+        return FromSvg(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       width, height, origin);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) {
+        Log::Error("Texture: cannot decode " + std::string(origin) + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = FromSurface(surface, origin);
+    SDL_FreeSurface(surface);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, int height,
+                                          std::string_view origin) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()),
+                                                   svgText.size(), &error);
+    if (!handle) {
+        Log::Error("Texture: cannot parse SVG " + std::string(origin) + ": " +
+                   (error ? error->message : "unknown error"));
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double iw = 0, ih = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) || iw <= 0 || ih <= 0) {
+        // Percent sizes: fall back to the view box.
+        gboolean hasW, hasH, hasBox;
+        RsvgLength lw, lh;
+        RsvgRectangle box{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasBox, &box);
+        iw = hasBox ? box.width : 0;
+        ih = hasBox ? box.height : 0;
+    }
+    if (width <= 0 && height <= 0) {
+        width = static_cast<int>(std::lround(iw));
+        height = static_cast<int>(std::lround(ih));
+    } else if (width <= 0 && ih > 0) {
+        width = static_cast<int>(std::lround(iw * height / ih));
+    } else if (height <= 0 && iw > 0) {
+        height = static_cast<int>(std::lround(ih * width / iw));
+    }
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        Log::Error("Texture: SVG " + std::string(origin) + " has no usable size");
+        g_object_unref(handle);
+        return nullptr;
+    }
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!ok) {
+        Log::Error("Texture: cannot draw SVG " + std::string(origin) + ": " +
+                   (error ? error->message : "unknown error"));
+        if (error) g_error_free(error);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint8_t> px(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            // Cairo keeps premultiplied native-endian ARGB.
+            std::uint32_t v = row[x];
+            std::uint32_t a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+            std::uint8_t* o = px.data() + (static_cast<size_t>(y) * width + x) * 4;
+            if (a > 0) {
+                r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+                g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+                b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+            }
+            o[0] = static_cast<std::uint8_t>(r);
+            o[1] = static_cast<std::uint8_t>(g);
+            o[2] = static_cast<std::uint8_t>(b);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    auto t = FromPixels(width, height, px);
+    if (t) t->set_name(std::string(origin));
+    return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    const std::uint8_t* p =
+        pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture::Reinitialize(int width, int height) {
+    width_ = std::clamp(width, 1, kMaxSide);
+    height_ = std::clamp(height, 1, kMaxSide);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    ReleaseUploads();
+    Apply();
+}
+
+std::vector<std::uint8_t> Texture::EncodeToPNG() const {
+    std::vector<std::uint8_t> out;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
+                                           height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("Texture: cannot encode PNG: ") + SDL_GetError());
+        return out;
+    }
+    VectorSink sink{&out};
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->size = SinkSize;
+    rw->seek = SinkSeek;
+    rw->read = SinkRead;
+    rw->write = SinkWrite;
+    rw->close = SinkClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+        Log::Error(std::string("Texture: cannot encode PNG: ") + IMG_GetError());
+        out.clear();
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+bool Texture::SavePNG(const std::string& path) const {
+    std::vector<std::uint8_t> png = EncodeToPNG();
+    if (png.empty()) return false;
+    std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
+    if (!outFile.write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()))) {
+        Log::Error("Texture: cannot write '" + path + "'");
+        return false;
+    }
+    outFile.close();
+    if (!outFile) {
+        Log::Error("Texture: cannot write '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
+    if (!renderer) return nullptr;
+    Upload_& u = uploads_[grey ? 1 : 0];
+    const std::uint64_t gen = Display::generation();
+    if (u.texture && u.displayGeneration != gen) u.texture = nullptr;  // freed with its renderer
+    if (u.texture && u.version == version_) {
+        SDL_SetTextureScaleMode(u.texture,
+                                pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        return u.texture;
+    }
+    if (!u.texture) {
+        u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      width_, height_);
+        if (!u.texture) {
+            Log::Error(std::string("Texture: upload failed: ") + SDL_GetError());
+            return nullptr;
+        }
+        u.displayGeneration = gen;
+    }
+    SDL_SetTextureScaleMode(u.texture, pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (grey) {
+        std::vector<std::uint8_t> g(pixels_);
+        for (size_t i = 0; i + 3 < g.size(); i += 4) {
+            auto l = static_cast<std::uint8_t>(
+                (g[i] * 299 + g[i + 1] * 587 + g[i + 2] * 114 + 500) / 1000);
+            g[i] = g[i + 1] = g[i + 2] = l;
+        }
+        SDL_UpdateTexture(u.texture, nullptr, g.data(), width_ * 4);
+    } else {
+        SDL_UpdateTexture(u.texture, nullptr, pixels_.data(), width_ * 4);
+    }
+    u.version = version_;
+    return u.texture;
+}
+
+void Texture::ReleaseUploads() {
+    const std::uint64_t gen = Display::generation();
+    for (auto& u : uploads_) {
+        if (u.texture && u.displayGeneration == gen && Display::sdlRenderer())
+            SDL_DestroyTexture(u.texture);
+        u = {};
+    }
+}
+
+Texture::~Texture() {
+    ReleaseUploads();
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// An RGBA image kept in memory and uploaded to the renderer when drawn. Textures outlive
+// displays: the upload is redone after the display restarts. Pixel coordinates are y-up
+// (row 0 is the bottom row), as in the phone engines.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture {
+  public:
+    // A w x h texture, all transparent. Sizes below 1 are raised to 1.
+    static std::shared_ptr<Texture> Create(int width, int height);
+    // `rgba` holds width*height*4 bytes, rows top to bottom (file order). Wrong sizes give
+    // nullptr and a log line.
+    static std::shared_ptr<Texture> FromPixels(int width, int height,
+                                               const std::vector<std::uint8_t>& rgba);
+    // PNG or JPEG (SDL_image) or SVG (librsvg) from a file. SVGs are drawn at width x height
+    // (0 = the file's own size; one given side keeps the aspect). Failures log and give nullptr.
+    static std::shared_ptr<Texture> Load(const std::string& path, int width = 0, int height = 0);
+    // Encoded image bytes (PNG, JPEG, SVG) from memory, e.g. a download.
+    static std::shared_ptr<Texture> Decode(const std::vector<std::uint8_t>& bytes, int width = 0,
+                                           int height = 0, std::string_view origin = "image");
+    static std::shared_ptr<Texture> FromSvg(std::string_view svgText, int width = 0, int height = 0,
+                                            std::string_view origin = "svg");
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+
+    // y counts from the bottom row. Out-of-range reads give clear; writes are ignored.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    // Width*height*4 bytes, rows top to bottom.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    // Makes pixel writes visible to drawing (the next draw uploads again).
+    void Apply() { ++version_; }
+    // Changes the size; the content becomes transparent.
+    void Reinitialize(int width, int height);
+
+    // PNG bytes (empty on failure, logged).
+    std::vector<std::uint8_t> EncodeToPNG() const;
+    bool SavePNG(const std::string& path) const;
+
+    // Linear filtering when scaled (default) or nearest (pixel art, QR codes).
+    bool pointFilter = false;
+
+    // For the renderer: the uploaded texture (normal, or the grey copy for the grey
+    // material), redone when the pixels or the display changed. nullptr without a display.
+    SDL_Texture* Upload(SDL_Renderer* renderer, bool grey);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+  private:
+    Texture() = default;
+    void ReleaseUploads();
+
+    int width_ = 0, height_ = 0;
+    std::string name_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+    struct Upload_ {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t displayGeneration = 0;
+    } uploads_[2];
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine

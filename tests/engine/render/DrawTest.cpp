@@ -1,0 +1,338 @@
+// The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
+// and pass order. With no camera the surface starts black.
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+
+namespace render_tests {
+namespace {
+
+TexturePtr Solid(int w, int h, Color c) {
+    auto t = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t->SetPixel(x, y, c);
+    return t;
+}
+
+class Draw : public RenderFixture {};
+
+TEST_F(Draw, ClipRectStopsDrawingOutside) {
+    AddPass(10, [] {
+        Graphics::PushClipRect({100, 100, 200, 200});
+        Graphics::PushClipRect({200, 50, 300, 100});  // intersects to 200..300 x 100..150
+        EXPECT_EQ(Graphics::currentClipRect(), (Rect{200, 100, 100, 50}));
+        Graphics::DrawRect({0, 0, 720, 1280}, Color::red());
+        Graphics::PopClipRect();
+        Graphics::DrawRect({0, 0, 720, 1280}, {0, 1, 0, 0.5f});  // only inside the outer clip
+        Graphics::PopClipRect();
+        EXPECT_EQ(Graphics::clipDepth(), 0);
+        Graphics::DrawRect({600, 1200, 50, 50}, Color::blue());  // no clip left
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(250, 120), {0.5f, 0.5f, 0, 1}, 0.03f));  // red under half green
+    EXPECT_TRUE(Near(At(150, 250), {0, 0.5f, 0, 1}, 0.03f));
+    EXPECT_TRUE(Near(At(350, 120), Color::black()));
+    EXPECT_TRUE(Near(At(90, 150), Color::black()));
+    EXPECT_TRUE(Near(At(620, 1220), Color::blue()));
+    // Nothing outside the outer clip and the last rect.
+    EXPECT_EQ(CountDifferent({0, 0, 720, 100}, Color::black()), 0);
+    EXPECT_EQ(CountDifferent({300, 0, 420, 1200}, Color::black()), 0);
+}
+
+TEST_F(Draw, EmptyClipDrawsNothingAndUnbalancedPopIsLogged) {
+    AddPass(10, [] {
+        Graphics::PushClipRect({100, 100, 50, 50});
+        Graphics::PushClipRect({400, 400, 50, 50});  // disjoint: empty
+        Graphics::DrawRect({0, 0, 720, 1280}, Color::red());
+        Graphics::PopClipRect();
+        Graphics::PopClipRect();
+        Graphics::PopClipRect();
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(CountDifferent({0, 0, 720, 1280}, Color::black()), 0);
+    EXPECT_TRUE(Logged("PopClipRect without a matching PushClipRect"));
+}
+
+TEST_F(Draw, PassLeavingAClipPushedDoesNotClipTheNext) {
+    AddPass(10, [] { Graphics::PushClipRect({0, 0, 10, 10}); });
+    AddPass(20, [] { Graphics::DrawRect({300, 300, 100, 100}, Color::white()); });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(350, 350), Color::white()));
+    EXPECT_TRUE(Logged("left 1 clip rect(s) pushed"));
+}
+
+TEST_F(Draw, MaterialsChangeTheColour) {
+    auto red = Solid(8, 8, {0.9f, 0.1f, 0.1f, 1});
+    auto sprite = Sprite::Create(red);
+    struct Case {
+        MaterialPtr material;
+        Color tint;
+        Color want;
+    };
+    // Luminance of (0.9, 0.1, 0.1) is 0.337.
+    const Case cases[] = {
+        {nullptr, Color::white(), {0.9f, 0.1f, 0.1f, 1}},
+        {Material::Default(), {1, 1, 1, 0.5f}, {0.45f, 0.05f, 0.05f, 1}},
+        {Material::Grey(), Color::white(), {0.337f, 0.337f, 0.337f, 1}},
+        {Material::Find("Vantrel/Shader/Gray"), Color::white(), {0.337f, 0.337f, 0.337f, 1}},
+        {Material::Grey(), {1, 0, 0, 1}, {0.101f, 0.101f, 0.101f, 1}},  // the tint greys too
+    };
+    for (const Case& c : cases) {
+        AddPass(10, [&] {
+            SpriteDraw d;
+            d.sprite = sprite.get();
+            d.rect = {100, 100, 100, 100};
+            d.color = c.tint;
+            d.material = c.material.get();
+            Graphics::DrawSprite(d);
+        });
+        ASSERT_TRUE(Render());
+        Color got = At(150, 150);
+        EXPECT_TRUE(Near(got, c.want, 0.02f)) << (c.material ? c.material->name() : "none");
+        Restart();
+    }
+}
+
+TEST_F(Draw, AdditiveBlendAddsToWhatIsBelow) {
+    AddPass(10, [] {
+        Graphics::DrawRect({100, 100, 200, 200}, {0, 0, 0.8f, 1});
+        Graphics::DrawRect({150, 150, 200, 200}, {0.8f, 0, 0, 1}, {}, Material::Additive().get());
+        Graphics::DrawRect({400, 100, 200, 200}, {0, 0, 0.8f, 1});
+        Graphics::DrawRect({450, 150, 200, 200}, {0.8f, 0, 0, 1});
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(200, 200), {0.8f, 0, 0.8f, 1}, 0.02f));
+    EXPECT_TRUE(Near(At(500, 200), {0.8f, 0, 0, 1}, 0.02f));
+}
+
+TEST_F(Draw, UnknownMaterialNameIsLogged) {
+    EXPECT_EQ(Material::Find("Custom/Glow"), nullptr);
+    EXPECT_TRUE(Logged("no material named 'Custom/Glow'"));
+    Material::Register(std::make_shared<Material>("Custom/Glow", false, BlendMode::Additive));
+    ASSERT_NE(Material::Find("Custom/Glow"), nullptr);
+    EXPECT_EQ(Material::Find("Custom/Glow")->blend(), BlendMode::Additive);
+}
+
+TEST_F(Draw, FlipsMirrorTheImage) {
+    // 2 x 2 quadrants: bottom-left red, bottom-right green, top-left blue, top-right white.
+    auto t = Texture::Create(2, 2);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(1, 0, Color::green());
+    t->SetPixel(0, 1, Color::blue());
+    t->SetPixel(1, 1, Color::white());
+    t->pointFilter = true;
+    auto sprite = Sprite::Create(t);
+    struct Case {
+        bool flipX, flipY;
+        Color bottomLeft;
+    };
+    const Case cases[] = {{false, false, Color::red()},
+                          {true, false, Color::green()},
+                          {false, true, Color::blue()},
+                          {true, true, Color::white()}};
+    for (const Case& c : cases) {
+        for (ImageType type : {ImageType::Simple, ImageType::Filled}) {
+            AddPass(10, [&] {
+                SpriteDraw d;
+                d.sprite = sprite.get();
+                d.rect = {100, 100, 200, 200};
+                d.flipX = c.flipX;
+                d.flipY = c.flipY;
+                d.type = type;
+                Graphics::DrawSprite(d);
+            });
+            ASSERT_TRUE(Render());
+            EXPECT_TRUE(Near(At(140, 140), c.bottomLeft))
+                << c.flipX << c.flipY << static_cast<int>(type);
+            Restart();
+        }
+    }
+}
+
+TEST_F(Draw, QuadRotatesCounterClockwiseAroundItsPivot) {
+    auto t = Texture::Create(2, 1);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(1, 0, Color::blue());
+    auto sprite = Sprite::Create(t);
+    const Vector2 leftPivot{0, 0.5f};
+    AddPass(10, [&] {
+        Graphics::DrawQuad(sprite.get(), {360, 640}, {200, 40}, 90);
+        Graphics::DrawQuad(sprite.get(), {100, 200}, {200, 40}, 0, Color::white(), &leftPivot);
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(360, 580), Color::red()));
+    EXPECT_TRUE(Near(At(360, 700), Color::blue()));
+    EXPECT_TRUE(Near(At(380, 640), Color::black()));  // 40 wide after turning: 340..380
+    EXPECT_TRUE(Near(At(150, 200), Color::red()));    // pivot on the left: spans 100..300
+    EXPECT_TRUE(Near(At(250, 200), Color::blue()));
+    EXPECT_TRUE(Near(At(90, 200), Color::black()));
+}
+
+TEST_F(Draw, SlicedKeepsCornersAndCanLeaveTheCentreOut) {
+    // 30 x 30 with 10-pixel borders: corners red, edges green, centre blue.
+    auto t = Texture::Create(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            int edges = (x < 10 || x >= 20) + (y < 10 || y >= 20);
+            t->SetPixel(x, y,
+                        edges == 2   ? Color::red()
+                        : edges == 1 ? Color::green()
+                                     : Color::blue());
+        }
+    auto sprite = Sprite::Create(t, {}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+    for (bool fillCenter : {true, false}) {
+        AddPass(10, [&] {
+            SpriteDraw d;
+            d.sprite = sprite.get();
+            d.type = ImageType::Sliced;
+            d.rect = {100, 100, 300, 120};
+            d.fillCenter = fillCenter;
+            Graphics::DrawSprite(d);
+            d.rect = {500, 100, 10, 10};  // smaller than its border: corners shrink to fit
+            Graphics::DrawSprite(d);
+        });
+        ASSERT_TRUE(Render());
+        EXPECT_TRUE(Near(At(104, 104), Color::red()));
+        EXPECT_TRUE(Near(At(395, 215), Color::red()));
+        EXPECT_TRUE(Near(At(250, 104), Color::green()));
+        EXPECT_TRUE(Near(At(104, 160), Color::green()));
+        EXPECT_TRUE(Near(At(250, 160), fillCenter ? Color::blue() : Color::black()));
+        EXPECT_TRUE(Near(At(502, 102), Color::red()));
+        EXPECT_TRUE(Near(At(508, 108), Color::red()));
+        EXPECT_TRUE(Near(At(512, 105), Color::black()));
+        Restart();
+    }
+}
+
+TEST_F(Draw, FilledShowsThePartFromItsOrigin) {
+    auto sprite = Sprite::Create(Solid(16, 16, Color::white()));
+    struct Case {
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        std::vector<Vector2> in, out;  // points in the unit square of the rect
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, true, 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
+        {FillMethod::Horizontal, 1, true, 0.5f, {{0.75f, 0.5f}}, {{0.25f, 0.5f}}},
+        {FillMethod::Vertical, 0, true, 0.3f, {{0.5f, 0.1f}}, {{0.5f, 0.5f}}},
+        {FillMethod::Vertical, 1, true, 0.3f, {{0.5f, 0.9f}}, {{0.5f, 0.5f}}},
+        {FillMethod::Horizontal, 0, true, 0.f, {}, {{0.01f, 0.5f}, {0.5f, 0.5f}}},
+        {FillMethod::Horizontal, 0, true, 1.f, {{0.02f, 0.5f}, {0.98f, 0.5f}}, {}},
+        // From the top, a quarter turn: clockwise covers the top-right quadrant.
+        {FillMethod::Radial360, 2, true, 0.25f, {{0.75f, 0.75f}}, {{0.25f, 0.75f}, {0.75f, 0.25f}}},
+        {FillMethod::Radial360,
+         2,
+         false,
+         0.25f,
+         {{0.25f, 0.75f}},
+         {{0.75f, 0.75f}, {0.25f, 0.25f}}},
+        {FillMethod::Radial360,
+         0,
+         true,
+         0.75f,
+         {{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}},
+         {{0.75f, 0.25f}}},
+        // Around the bottom-left corner, counter-clockwise from the bottom edge: half is
+        // the triangle under the diagonal.
+        {FillMethod::Radial90, 0, false, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
+        {FillMethod::Radial90, 0, true, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
+        // Around the bottom edge's middle: clockwise from the left.
+        {FillMethod::Radial180, 0, true, 0.5f, {{0.2f, 0.5f}}, {{0.8f, 0.5f}}},
+        {FillMethod::Radial180, 0, false, 0.5f, {{0.8f, 0.5f}}, {{0.2f, 0.5f}}},
+    };
+    const Rect r{200, 400, 300, 300};
+    const Color tint{1, 0.5f, 0, 1};
+    for (const Case& c : cases) {
+        AddPass(10, [&] {
+            SpriteDraw d;
+            d.sprite = sprite.get();
+            d.rect = r;
+            d.type = ImageType::Filled;
+            d.fillMethod = c.method;
+            d.fillOrigin = c.origin;
+            d.fillClockwise = c.clockwise;
+            d.fillAmount = c.amount;
+            d.color = tint;
+            Graphics::DrawSprite(d);
+        });
+        ASSERT_TRUE(Render());
+        SCOPED_TRACE(::testing::Message()
+                     << "method " << static_cast<int>(c.method) << " origin " << c.origin << " cw "
+                     << c.clockwise << " amount " << c.amount);
+        for (Vector2 p : c.in)
+            EXPECT_TRUE(Near(At(r.x + p.x * r.width, r.y + p.y * r.height), tint))
+                << p.x << "," << p.y;
+        for (Vector2 p : c.out)
+            EXPECT_TRUE(Near(At(r.x + p.x * r.width, r.y + p.y * r.height), Color::black()))
+                << p.x << "," << p.y;
+        Restart();
+    }
+}
+
+TEST_F(Draw, PreserveAspectCentresTheSprite) {
+    auto sprite = Sprite::Create(Solid(20, 10, Color::white()));
+    AddPass(10, [&] {
+        SpriteDraw d;
+        d.sprite = sprite.get();
+        d.rect = {100, 100, 200, 200};
+        d.preserveAspect = true;
+        Graphics::DrawSprite(d);
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(200, 200), Color::white()));
+    EXPECT_TRUE(Near(At(200, 155), Color::white()));  // 200 x 100 centred: 150..250
+    EXPECT_TRUE(Near(At(200, 140), Color::black()));
+    EXPECT_TRUE(Near(At(200, 260), Color::black()));
+}
+
+TEST_F(Draw, TrianglesCarryTheirVertexColours) {
+    AddPass(10, [] {
+        std::vector<Graphics::Vertex> v{{{100, 100}, {}, Color::red()},
+                                        {{300, 100}, {}, Color::red()},
+                                        {{100, 300}, {}, Color::red()}};
+        Graphics::DrawTriangles(nullptr, v, {0, 1, 2});
+        Graphics::DrawTriangles(nullptr, v, {0, 1, 7});  // bad index: refused
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(130, 130), Color::red()));
+    EXPECT_TRUE(Near(At(280, 280), Color::black()));
+    EXPECT_TRUE(Logged("triangle index out of range"));
+}
+
+TEST_F(Draw, PassesRunInOrderAfterTheWorld) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    AddPass(20, [] { Graphics::DrawRect({0, 0, 100, 100}, Color::green()); });
+    AddPass(10, [] { Graphics::DrawRect({0, 0, 200, 200}, Color::red()); });
+    AddPass(-5, [] {
+        Graphics::DrawRect({600, 600, 50, 50}, Color::white());
+    });  // before the world clears
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(50, 50), Color::green()));
+    EXPECT_TRUE(Near(At(150, 150), Color::red()));
+    EXPECT_TRUE(Near(At(620, 620), Color::blue()));
+    EXPECT_TRUE(Near(At(400, 400), Color::blue()));
+}
+
+TEST_F(Draw, PassRemovedInsideAFrameStopsRunning) {
+    std::uint64_t later = 0;
+    int laterRuns = 0;
+    AddPass(10, [&] { Graphics::RemovePass(later); });
+    later = Graphics::AddPass(20, "later", [&] { ++laterRuns; });
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(laterRuns, 0);
+}
+
+TEST_F(Draw, DrawsOutsideTheRenderPhaseAreIgnored) {
+    Graphics::DrawRect({0, 0, 720, 1280}, Color::white());
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(CountDifferent({0, 0, 720, 1280}, Color::black()), 0);
+    EXPECT_FALSE(Graphics::InPass());
+}
+
+}  // namespace
+}  // namespace render_tests

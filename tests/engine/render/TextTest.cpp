@@ -1,0 +1,189 @@
+// Text through SDL_ttf and the CJK font: pixels land inside the layout rect, markup colours,
+// alignment and wrapping.
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+
+namespace render_tests {
+namespace {
+
+class Text : public RenderFixture {
+  protected:
+    // Bounding box of the lit pixels in the frame.
+    Rect LitBounds() const {
+        int x0 = 720, y0 = 1280, x1 = -1, y1 = -1;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (!Near(frame_->GetPixel(x, y), Color::black(), 0.1f)) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < 0) return {};
+        return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                static_cast<float>(y1 - y0 + 1)};
+    }
+};
+
+TEST_F(Text, RendersInsideItsRect) {
+    const char* texts[] = {"Hello, world", "你好世界，开始游戏", "Mixed 中文 and Latin 123",
+                           "<b>Bold</b> text", "第一行\n第二行"};
+    const Rect rect{100, 600, 520, 200};
+    for (const char* text : texts) {
+        AddPass(10, [&] {
+            TextStyle style;
+            style.fontSize = 40;
+            Graphics::DrawText(text, rect, style);
+        });
+        ASSERT_TRUE(Render());
+        SCOPED_TRACE(text);
+        int inside = CountDifferent(rect, Color::black());
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(CountDifferent({0, 0, 720, 1280}, Color::black()), inside);
+        Restart();
+    }
+}
+
+TEST_F(Text, ColourMarkupTintsItsRun) {
+    AddPass(10, [] {
+        TextStyle style;
+        style.fontSize = 48;
+        Graphics::DrawText("<color=#FF0000>红色</color><color=#00FF0080>绿</color>",
+                           {100, 600, 520, 100}, style);
+    });
+    ASSERT_TRUE(Render());
+    int red = 0, green = 0, white = 0;
+    for (int y = 600; y < 700; ++y)
+        for (int x = 100; x < 620; ++x) {
+            Color c = At(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 0.8f && c.g < 0.2f) ++red;
+            if (c.g > 0.3f && c.g < 0.7f && c.r < 0.1f) ++green;  // half alpha over black
+            if (c.r > 0.8f && c.g > 0.8f) ++white;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 50);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(Text, AlignmentPlacesTheTextInTheRect) {
+    struct Case {
+        TextAnchor anchor;
+        int col, row;  // 0 left/top, 1 centre, 2 right/bottom
+    };
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},
+                          {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 2},
+                          {TextAnchor::UpperRight, 2, 0},
+                          {TextAnchor::LowerLeft, 0, 2}};
+    const Rect rect{60, 300, 600, 600};
+    for (const Case& c : cases) {
+        AddPass(10, [&] {
+            TextStyle style;
+            style.fontSize = 40;
+            style.alignment = c.anchor;
+            Graphics::DrawText("Ab", rect, style);
+        });
+        ASSERT_TRUE(Render());
+        Rect lit = LitBounds();
+        ASSERT_GT(lit.width, 0);
+        Vector2 centre = lit.center();
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        // The lit box's centre falls in the matching third of the rect.
+        EXPECT_EQ(static_cast<int>((centre.x - rect.x) / (rect.width / 3)), c.col);
+        EXPECT_EQ(static_cast<int>((rect.yMax() - centre.y) / (rect.height / 3)), c.row);
+        Restart();
+    }
+}
+
+TEST_F(Text, ClipVerticallyDropsLinesBelowTheRect) {
+    const Rect rect{100, 600, 500, 60};
+    for (bool clip : {false, true}) {
+        AddPass(10, [&] {
+            TextStyle style;
+            style.fontSize = 40;
+            style.clipVertically = clip;
+            Graphics::DrawText("one\ntwo\nthree", rect, style);
+        });
+        ASSERT_TRUE(Render());
+        int below = CountDifferent({100, 400, 500, 200}, Color::black());
+        if (clip)
+            EXPECT_EQ(below, 0);
+        else
+            EXPECT_GT(below, 100);
+        Restart();
+    }
+}
+
+TEST_F(Text, MeasureWrapsAtTheWidth) {
+    TextStyle style;
+    style.fontSize = 30;
+    TextMetrics one = Graphics::MeasureText("the quick brown fox jumps over the lazy dog", style);
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_GT(one.width, 300);
+    EXPECT_GT(one.lineHeight, 30);
+
+    TextMetrics wrapped =
+        Graphics::MeasureText("the quick brown fox jumps over the lazy dog", style, 200);
+    EXPECT_GE(wrapped.lines, 3);
+    EXPECT_LE(wrapped.width, 200);
+    EXPECT_GT(wrapped.height, one.height * 2);
+
+    // Chinese breaks between any two characters; closing punctuation stays on its line.
+    TextMetrics cjk = Graphics::MeasureText("一二三四五六七八九十一二三四五六七八九十", style, 160);
+    EXPECT_GE(cjk.lines, 4);
+    EXPECT_LE(cjk.width, 160);
+
+    style.wrap = false;
+    EXPECT_EQ(Graphics::MeasureText("the quick brown fox jumps", style, 100).lines, 1);
+    EXPECT_EQ(Graphics::MeasureText("a\nb\nc", style).lines, 3);
+
+    TextStyle single = style;
+    style.lineSpacing = 2;
+    EXPECT_GT(Graphics::MeasureText("a\nb", style).height,
+              Graphics::MeasureText("a\nb", single).height * 1.4f);
+    EXPECT_EQ(Graphics::MeasureText("", style).width, 0);
+}
+
+TEST_F(Text, LongWordBreaksBetweenCharacters) {
+    TextStyle style;
+    style.fontSize = 30;
+    TextMetrics m = Graphics::MeasureText("abcdefghijklmnopqrstuvwxyz", style, 100);
+    EXPECT_GE(m.lines, 3);
+    EXPECT_LE(m.width, 100);
+}
+
+TEST_F(Text, MarkupIsStrippedAndUnknownTagsStay) {
+    EXPECT_EQ(Graphics::StripMarkup("<color=#FF0000>红</color>色<b>b</b><size=40>s</size>"),
+              "红色bs");
+    EXPECT_EQ(Graphics::StripMarkup("a <u>b</u> <color=nope>c</color>"),
+              "a <u>b</u> <color=nope>c</color>");
+    EXPECT_EQ(Graphics::StripMarkup("1 < 2 > 0"), "1 < 2 > 0");
+    TextStyle plain;
+    plain.richText = false;
+    EXPECT_GT(Graphics::MeasureText("<b>x</b>", plain).width,
+              Graphics::MeasureText("<b>x</b>", TextStyle{}).width);
+}
+
+TEST_F(Text, MissingFontFallsBackToTheDefault) {
+    TextStyle style;
+    style.font = "/no/such/font.ttf";
+    TextMetrics m = Graphics::MeasureText("Hello", style);
+    EXPECT_GT(m.width, 0);
+    EXPECT_TRUE(Logged("cannot open font '/no/such/font.ttf'"));
+}
+
+TEST_F(Text, RepeatedTextReusesTheCache) {
+    AddPass(10, [] {
+        TextStyle style;
+        Graphics::DrawText("cached label", {0, 0, 400, 100}, style);
+    });
+    Step(3);
+    int entries = Graphics::lastFrameStats().textCacheEntries;
+    Step(3);
+    EXPECT_EQ(Graphics::lastFrameStats().textCacheEntries, entries);
+    EXPECT_GT(Graphics::lastFrameStats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace render_tests
