@@ -1,0 +1,7 @@
+#include "framework/DelayDestory.h"
+
+#include "engine/core/GameObject.h"
+
+void DelayDestory::Start() {
+    engine::Object::Destroy(gameObject(), delay);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder class with no fields and no behaviour.
+class SkipSplash {};

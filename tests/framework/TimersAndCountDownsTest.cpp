@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "framework/CountDown.h"
+#include "framework/DelayFunction.h"
+#include "framework/SystemTime.h"
+#include "framework/TimeState.h"
+#include "framework/TimeValue.h"
+#include "framework/Timer.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::GameObject;
+
+class TimekeeperTest : public testing_support::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Timer::_timerList.clear();
+        Timer::_enumTimer.reset();
+        TimeValue::_GPSAcc = 0;
+        TimeValue::_GPSAccTiming = 0;
+        SystemTime::m_time = 0;
+        SystemTime::m_isApplyInfo = false;
+        SystemTime::m_timestamp = 0;
+    }
+    void TearDown() override {
+        Timer::_timerList.clear();
+        EngineFixture::TearDown();
+    }
+};
+
+// ---------------------------------------------------------------- CountDown
+
+class CountDownTest : public TimekeeperTest {
+  protected:
+    void SetUp() override {
+        TimekeeperTest::SetUp();
+        GameObject::Create("DelayFunction")->AddComponent<DelayFunction>();
+        GameObject* go = GameObject::Create("CountDown", nullptr, true);
+        label = GameObject::Create("Label", go->transform(), true)->AddComponent<engine::Text>();
+        countDown = go->AddComponent<CountDown>();
+        countDown->m_time = label;
+        Step();
+    }
+    // Steps one frame of `dt` and records a label change.
+    void Tick(float dt) {
+        Step(1, dt);
+        if (shown.empty() || shown.back() != label->text()) shown.push_back(label->text());
+    }
+    MyDelegate::VoidDelegate OnEnd() {
+        return MyDelegate::VoidDelegate::Owned(countDown, [this] {
+            ++ended;
+            endedAt = engine::Time::time();
+        });
+    }
+
+    engine::Text* label = nullptr;
+    CountDown* countDown = nullptr;
+    std::vector<std::string> shown;
+    int ended = 0;
+    float endedAt = -1;
+};
+
+TEST_F(CountDownTest, ShowsWholeSecondsLeftEveryHalfSecondThenEndsOnce) {
+    float start = engine::Time::time();
+    countDown->StartCountDown(3, OnEnd());
+    EXPECT_EQ(label->text(), "") << "the first refresh comes with the next scheduler pass";
+    Tick(0.1f);
+    EXPECT_EQ(label->text(), "00:02");
+    for (int i = 0; i < 60 && ended == 0; ++i) Tick(0.1f);
+    ASSERT_EQ(ended, 1);
+    EXPECT_GT(endedAt, start + 3) << "the end needs the clock strictly past the end time";
+    EXPECT_LE(endedAt, start + 3 + 0.5f + 0.1f) << "within one refresh after the end";
+    EXPECT_EQ(shown, (std::vector<std::string>{"00:02", "00:01", "00:00"}));
+    // The periodic entry is gone: no second end call.
+    for (int i = 0; i < 20; ++i) Tick(0.1f);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CountDownTest, RefreshesOnlyEveryHalfSecondOfScaledTime) {
+    countDown->StartCountDown(10, OnEnd());
+    Tick(0.1f);
+    EXPECT_EQ(label->text(), "00:09");
+    label->set_text("marker");
+    Tick(0.1f);
+    Tick(0.1f);
+    EXPECT_EQ(label->text(), "marker") << "no refresh before 0.5 s";
+    engine::Time::set_timeScale(0);
+    Step(60, 0.1f);
+    EXPECT_EQ(label->text(), "marker") << "paused game time stops the refreshes";
+    engine::Time::set_timeScale(1);
+    Step(5, 0.1f);
+    EXPECT_EQ(label->text(), "00:09");
+}
+
+TEST_F(CountDownTest, HoursAppearFromOneHourOn) {
+    countDown->StartCountDown(3725, OnEnd());
+    Tick(0.1f);
+    EXPECT_EQ(label->text(), "01:02:04");
+}
+
+TEST_F(CountDownTest, ZeroOrNegativeCountEndsAtOnceWithoutScheduling) {
+    for (float count : {0.f, -5.f}) {
+        ended = 0;
+        label->set_text("untouched");
+        countDown->StartCountDown(count, OnEnd());
+        EXPECT_EQ(ended, 1) << count;
+        Step(20, 0.1f);
+        EXPECT_EQ(ended, 1) << count;
+        EXPECT_EQ(label->text(), "untouched") << count;
+    }
+    // Without a callback nothing happens either.
+    countDown->StartCountDown(0, {});
+}
+
+TEST_F(CountDownTest, RestartReplacesTheRunningCountDown) {
+    countDown->StartCountDown(2, OnEnd());
+    Step(5, 0.1f);
+    countDown->StartCountDown(30, OnEnd());
+    Tick(0.1f);
+    EXPECT_EQ(label->text(), "00:29");
+    Step(30, 0.1f);  // past the first end time
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(CountDownTest, DestroyingTheObjectStopsItSilently) {
+    countDown->StartCountDown(1, OnEnd());
+    Step(2, 0.1f);
+    engine::Object::Destroy(countDown->gameObject());
+    Step(30, 0.1f);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(CountDownTest, MissingLabelStillEnds) {
+    countDown->m_time = nullptr;
+    countDown->StartCountDown(1, OnEnd());
+    Step(20, 0.1f);
+    EXPECT_EQ(ended, 1);
+}
+
+// ---------------------------------------------------------------- Timer
+
+struct TimerProbe {
+    int calls = 0;
+    Timer::Callback Callback() {
+        return Timer::Callback([this] { ++calls; });
+    }
+};
+
+using TimerTest = TimekeeperTest;
+
+TEST_F(TimerTest, IdsCountUpForTheRun) {
+    int32_t a = Timer::StartTimer(1, {});
+    int32_t b = Timer::StartTimer(1, {});
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(Timer::_timerId, b + 1);
+    Timer::_timerList.clear();
+    EXPECT_EQ(Timer::StartTimer(1, {}), b + 1) << "ids are never reused";
+}
+
+TEST_F(TimerTest, FinishesOnTheUpdateThatReachesItsDurationAndLeavesTheList) {
+    TimerProbe probe;
+    Timer::StartTimer(1.0, probe.Callback());
+    Timer::Update(0.6);
+    EXPECT_EQ(probe.calls, 0);
+    EXPECT_EQ(Timer::_timerList.size(), 1u);
+    Timer::Update(0.6);
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_TRUE(Timer::_timerList.empty());
+    EXPECT_TRUE(Logged("FinishTimer:1")) << "the count includes the finishing timer";
+    EXPECT_EQ(Timer::_enumTimer, nullptr);
+}
+
+TEST_F(TimerTest, ExactDurationFinishes) {
+    TimerProbe probe;
+    Timer::StartTimer(0.5, probe.Callback());
+    Timer::Update(0.5);
+    EXPECT_EQ(probe.calls, 1);
+}
+
+TEST_F(TimerTest, StoppedTimerNeverCallsBackAndLeavesAtTheNextUpdate) {
+    TimerProbe probe;
+    int32_t id = Timer::StartTimer(1.0, probe.Callback());
+    Timer::Update(0.6);
+    Timer::StopTimer(id);
+    EXPECT_EQ(Timer::_timerList.size(), 1u);
+    Timer::Update(0.6);
+    EXPECT_EQ(probe.calls, 0);
+    EXPECT_TRUE(Timer::_timerList.empty());
+}
+
+TEST_F(TimerTest, PauseHoldsTheAccumulatedTimeAndResumeContinues) {
+    TimerProbe probe;
+    int32_t id = Timer::StartTimer(1.0, probe.Callback());
+    Timer::Update(0.5);
+    Timer::PauseTimer(id);
+    for (int i = 0; i < 5; ++i) Timer::Update(1.0);
+    EXPECT_EQ(probe.calls, 0);
+    EXPECT_EQ(Timer::_timerList.size(), 1u) << "paused timers stay";
+    EXPECT_DOUBLE_EQ(Timer::_timerList[0]->_curtime, 0.5);
+    Timer::ResumeTimer(id);
+    Timer::Update(0.25);
+    EXPECT_EQ(probe.calls, 0) << "0.75 s accumulated";
+    Timer::Update(0.25);
+    EXPECT_EQ(probe.calls, 1);
+}
+
+TEST_F(TimerTest, UnknownIdsDoNothing) {
+    TimerProbe probe;
+    int32_t id = Timer::StartTimer(1.0, probe.Callback());
+    Timer::PauseTimer(id + 100);
+    Timer::StopTimer(id + 100);
+    Timer::ResumeTimer(-7);
+    Timer::Update(1.0);
+    EXPECT_EQ(probe.calls, 1);
+}
+
+TEST_F(TimerTest, ActsOnTheFirstTimerWithTheId) {
+    TimerProbe first, second;
+    Timer::_timerList.push_back(std::make_shared<Timer>(900, 1.0, first.Callback()));
+    Timer::_timerList.push_back(std::make_shared<Timer>(900, 1.0, second.Callback()));
+    Timer::StopTimer(900);
+    Timer::Update(1.0);
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+}
+
+TEST_F(TimerTest, WalksFromTheLastEntryToTheFirst) {
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+        Timer::StartTimer(0.1, Timer::Callback([&order, i] { order.push_back(i); }));
+    Timer::Update(1);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(TimerTest, TimersStartedFromACallbackWaitForTheNextUpdate) {
+    TimerProbe inner;
+    int outer = 0;
+    Timer::StartTimer(0.5, Timer::Callback([&] {
+                          ++outer;
+                          Timer::StartTimer(0.5, inner.Callback());
+                          EXPECT_NE(Timer::_enumTimer, nullptr);
+                      }));
+    Timer::Update(1.0);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner.calls, 0);
+    ASSERT_EQ(Timer::_timerList.size(), 1u);
+    EXPECT_DOUBLE_EQ(Timer::_timerList[0]->_curtime, 0);
+    Timer::Update(0.5);
+    EXPECT_EQ(inner.calls, 1);
+}
+
+TEST_F(TimerTest, CallbackOfADestroyedComponentIsSkipped) {
+    struct Holder : engine::Component {
+        int calls = 0;
+        void Hit() { ++calls; }
+    };
+    GameObject* go = GameObject::Create("Holder");
+    auto* holder = go->AddComponent<Holder>();
+    Timer::StartTimer(0.5, Timer::Callback::Bind(holder, &Holder::Hit));
+    engine::Object::DestroyImmediate(go);
+    Timer::Update(1.0);
+    EXPECT_TRUE(Timer::_timerList.empty());
+}
+
+// ---------------------------------------------------------------- SystemTime, TimeValue, TimeState
+
+using ClockTest = TimekeeperTest;
+
+TEST_F(ClockTest, SystemTimeCountsUnscaledTimeOnceRunning) {
+    EXPECT_EQ(SystemTime::Instance(), nullptr);
+    SystemTime::set_time(1000.75);
+    EXPECT_TRUE(SystemTime::m_isApplyInfo);
+    EXPECT_EQ(SystemTime::m_timestamp, 1000);
+    auto* clock = GameObject::Create("Clock")->AddComponent<SystemTime>();
+    engine::Time::set_timeScale(0);
+    Step(10, 0.25f);
+    EXPECT_EQ(SystemTime::Instance(), clock);
+    // The frame that ran Start also counted.
+    EXPECT_NEAR(SystemTime::time(), 1000.75 + 2.5, 1e-4);
+}
+
+TEST_F(ClockTest, TrueTimeIsTheAppliedSecondsPlusRealTimeSinceStart) {
+    Step(8, 0.25f);  // 2 s since the start
+    SystemTime::set_time(1700000000.9);
+    EXPECT_EQ(SystemTime::TrueTime(), 1700000002);
+    SystemTime::set_time(1e12);  // beyond 32 bits: held at the range's end
+    EXPECT_EQ(SystemTime::m_timestamp, 2147483647);
+}
+
+TEST_F(ClockTest, GPSAccHoldsForThreeUnscaledSeconds) {
+    EXPECT_EQ(TimeValue::GPSAcc(), 0) << "during the first 3 s of the run, before any write";
+    Step(16, 0.25f);  // 4 s
+    EXPECT_EQ(TimeValue::GPSAcc(), 100);
+    TimeValue::set_GPSAcc(7.5);
+    engine::Time::set_timeScale(0);
+    Step(8, 0.25f);  // 2 s later
+    EXPECT_EQ(TimeValue::GPSAcc(), 7.5);
+    Step(8, 0.25f);  // 4 s later
+    EXPECT_EQ(TimeValue::GPSAcc(), 100);
+}
+
+TEST_F(ClockTest, TimeStateGatesOnTheGameClock) {
+    TimeState state;
+    EXPECT_FLOAT_EQ(state.defTime, 0.1f);
+    EXPECT_TRUE(state.IsCan());
+    state.SetTime(1);
+    EXPECT_FALSE(state.IsCan());
+    Step(3, 0.25f);
+    EXPECT_FALSE(state.IsCan());
+    engine::Time::set_timeScale(0);
+    Step(8, 0.25f);
+    EXPECT_FALSE(state.IsCan()) << "unscaled time does not open it";
+    engine::Time::set_timeScale(1);
+    Step(1, 0.25f);
+    EXPECT_TRUE(state.IsCan());
+}
+
+}  // namespace
