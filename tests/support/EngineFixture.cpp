@@ -1,5 +1,8 @@
 #include "tests/support/EngineFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -29,6 +32,18 @@ bool EngineFixture::StepUntil(const std::function<bool()>& done, int maxFrames) 
         engine::Engine::Step(kFrame);
     }
     return done();
+}
+
+bool EngineFixture::StepUntilReal(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        engine::Engine::Step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 engine::GameObject* EngineFixture::Find(const std::string& name) const {

@@ -23,6 +23,9 @@ class EngineFixture : public ::testing::Test {
     void Step(int frames = 1, float frameSeconds = kFrame);
     // Steps until `done` holds or `maxFrames` pass; true when it held.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
+    // For waits on something outside the frame loop (a socket, a thread): steps frames with a
+    // short sleep between them until `done` holds or `seconds` of wall time pass.
+    bool StepUntilReal(const std::function<bool()>& done, double seconds = 10);
 
     // Active object by name or path, nullptr when none.
     engine::GameObject* Find(const std::string& name) const;

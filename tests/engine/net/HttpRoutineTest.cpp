@@ -29,7 +29,7 @@ TEST_F(HttpRoutineTest, RoutineResumesWithTheReplyFromTheFrameLoop) {
     auto* f = GameObject::Create("f")->AddComponent<Fetcher>();
     f->StartCoroutine(f->Fetch(server.Url("/hello")));
     EXPECT_FALSE(f->finished);
-    ASSERT_TRUE(StepUntil([&] { return f->finished; }, 100000));
+    ASSERT_TRUE(StepUntilReal([&] { return f->finished; }));
     EXPECT_TRUE(f->result.ok);
     EXPECT_EQ(f->result.body, "world");
 }

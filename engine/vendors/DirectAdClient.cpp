@@ -1,0 +1,16 @@
+#include "engine/vendors/DirectAdClient.h"
+
+#include <utility>
+
+namespace engine {
+
+TaskQueue& DirectAdClient::MainThreadQueue() {
+    static TaskQueue& queue = TaskQueue::Named(kQueueName);
+    return queue;
+}
+
+void DirectAdClient::Post(std::function<void()> task) {
+    MainThreadQueue().Post(std::move(task));
+}
+
+}  // namespace engine

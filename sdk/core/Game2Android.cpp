@@ -1,0 +1,47 @@
+#include "sdk/core/Game2Android.h"
+
+#include "framework/Commonfun.h"
+#include "sdk/core/CommFun.h"
+
+namespace vantrel {
+
+void Game2Android::Send(StringMap dic) {
+    std::string fun;
+    if (!dic.TryGetValue("fun", fun)) return;
+    dic.Remove("fun");
+    if (dic.Remove("static")) {
+        StaticCall(fun, Commonfun::DictionaryToString(dic));
+    } else {
+        Call(fun, Commonfun::DictionaryToString(dic));
+    }
+}
+
+void Game2Android::StaticCall(std::string_view fun, std::string_view s1) {
+    CommFun::Log("Game2Android.StaticCall:" + std::string(fun) + "," + std::string(s1));
+    Loading();
+    if (!Afun) {
+        CommFun::LogErr("Game2Android: no " + std::string(kClassName) + " for " + std::string(fun));
+        return;
+    }
+    Afun->CallStatic(fun, {std::string(s1)});
+}
+
+void Game2Android::Call(std::string_view fun, std::string_view s1) {
+    CommFun::Log("Game2Android.Call:" + std::string(fun) + "," + std::string(s1));
+    Loading();
+    if (!Afun) {
+        CommFun::LogErr("Game2Android: no " + std::string(kClassName) + " for " + std::string(fun));
+        return;
+    }
+    Afun->Call(fun, {std::string(s1)});
+}
+
+void Game2Android::Loading() {
+    if (isLoading) return;
+    isLoading = true;
+    Afun = engine::AndroidJavaClass::Find(kClassName);
+    CommFun::Log("Game2Android.Loading: " + std::string(kClassName) +
+                 (Afun ? " found" : " not found"));
+}
+
+}  // namespace vantrel
