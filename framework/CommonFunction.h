@@ -1,8 +1,9 @@
 #pragma once
 // The older generation of the game's static utility class: text conversion, the dictionary
 // line and small text readers, number, colour and time texts, local files, folders and path
-// texts, scene-object helpers and null-safe UI setters. `Commonfun` is the newer twin; it
-// shares these operations and differs only where its header says so.
+// texts, scene-object helpers and null-safe UI setters, progress rows and bands, paths and
+// geometry, motion timing, device state, callback lists, collections and random choice. `Commonfun`
+// is the newer twin; it shares these operations and differs only where its header says so.
 //
 // Texts are UTF-8; positions and lengths that operations take or return count UTF-16 code
 // units. Numbers are read and written locale-independently ('.' decimal mark, no grouping).
@@ -26,10 +27,13 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/text/Numbers.h"
+#include "framework/Dictionary.h"
 #include "framework/PropertyTable.h"
 #include "framework/StringMap.h"
 
 namespace engine {
+class AnimationClip;
+class AnimationCurve;
 class Image;
 class Slider;
 class Text;
@@ -37,6 +41,21 @@ class Texture;
 }  // namespace engine
 
 class jsonValue;
+class Rigidbody;
+
+// Network state as the game names it.
+enum class EnumNetWorkState { None = -1, No = 0, Wif = 1, Mobile = 2 };
+// Comparisons of HehaviorTreeCompare.
+enum class CompareType {
+    Greater = 0,
+    Less = 1,
+    Equal = 2,
+    GreaterEqual = 3,
+    LessEqual = 4,
+    NotEqual = 5
+};
+// Permissions GetUserAuthorization asks about.
+enum class UserAuthorization { WebCam = 1, Microphone = 2 };
 
 class CommonFunction {
   public:
@@ -482,6 +501,432 @@ class CommonFunction {
     // The text before the last "."; the path unchanged without one.
     static std::string Static_WithOutExtension(std::string_view path);
 
+    // ======================================== progress rows, bands and flag lists
+    // Progress values are floats, normally 0..1; bands are numbered from 0.
+
+    using ObjectRow = std::vector<engine::Ref<engine::GameObject>>;
+    // p = `progress` clamped to 0..1; entry i of n is active exactly when p >= (i + 1) / n (a
+    // filling bar). Missing entries are skipped; no row (nullptr) does nothing.
+    static void SetObjcetProgress(const ObjectRow& objectLists, float progress);
+    static void SetObjcetProgress(const ObjectRow* objectLists, float progress);
+    // The complement row: entry i is active exactly when p <= i / n.
+    static void SetObjcetProgress2(const ObjectRow& objectLists, float progress);
+    static void SetObjcetProgress2(const ObjectRow* objectLists, float progress);
+    // Entry i is active exactly when i < `index`.
+    static void SetObjcetProgressIndex(const ObjectRow& objectLists, int index);
+    static void SetObjcetProgressIndex(const ObjectRow* objectLists, int index);
+
+    // `count` values from 0 to 1 in equal steps (3 gives 0, 0.5, 1); 1 or less gives [0].
+    static std::vector<float> CountDistribute(int count);
+    // The band of `progress` among CountDistribute(count): the first i with progress < L[i],
+    // minus one, or count - 1 when no value is larger. Below 0 it is -1.
+    static int IsProgressDistribute(float progress, int count);
+    static bool IsProgressDifferent(float progress1, float progress2, int count);
+    // Different bands with progress1 < progress2: a band boundary was crossed upward.
+    static bool IsProgressDifferentInc(float progress1, float progress2, int count);
+
+    // Flag lists are texts used as a set; std::nullopt is the missing list, which the writing
+    // operations create.
+    using FlagList = std::optional<std::vector<std::string>>;
+    static void SetListFlag(std::string_view flag, FlagList& list);
+    static void SetListFlag(std::string_view flag, std::vector<std::string>& list);
+    static bool IsListFlag(std::string_view flag, const FlagList& list);
+    static bool IsListFlag(std::string_view flag, const std::vector<std::string>& list);
+    // Test-and-set: true when `flag` was there already; otherwise adds it and gives false.
+    static bool IsSetListFlag(std::string_view flag, FlagList& list);
+    static bool IsSetListFlag(std::string_view flag, std::vector<std::string>& list);
+
+    // The running sums of the weights over their total, as floats (1, 1, 2 give 0.25, 0.5, 1).
+    // Weights summing to 0 give not-a-number entries. Sums are 64-bit, so large weights do not
+    // wrap around.
+    static std::vector<float> ListIntToProgress(const std::vector<int>& _list);
+    // Piecewise-linear progress of `value` against ascending thresholds, each gap worth
+    // 1 / (n - 1): 1 at or above the last one, 0 for a single one, negative below the first
+    // (10, 20, 30 and 5 give -0.25). An empty list logs an error and gives 0.
+    static float GetProgressByList(const std::vector<int>& list, int value);
+    // `count` lists; entry i goes to list i mod `count`, order kept. A count of 0 or less gives
+    // no lists (with an error line when there were entries to deal out).
+    static std::vector<std::vector<int>> SplitListInt(const std::vector<int>& input, int count);
+    // The sum of dic[k] over the keys start < k <= end that the map holds.
+    static int AcrossStep(int start, int end, const Dictionary<int, int>& dic);
+    // Stretches ascending thresholds to `length` slots with a cursor that moves at most one
+    // place per slot (2, 5, 9 to 8 slots give 2, 2, 2, 5, 5, 5, 9, 9). An empty list or a
+    // length below 1 gives {}.
+    static std::vector<int> ChangeList(const std::vector<int>& list, int length);
+    // key - value per entry in the map's order, padded up to `length` with the last entry's
+    // key - value (0 for an empty map); a longer list is not cut.
+    static std::vector<int> ChangeList2(const Dictionary<int, int>& dic, int length);
+    // (key - value) + AcrossStep(value, key, dic2) per entry, padded with the last entry's
+    // key - value alone.
+    static std::vector<int> ChangeList3(const Dictionary<int, int>& dic,
+                                        const Dictionary<int, int>& dic2, int length);
+    // The entries x of list0, in order, with no y of list1 inside y - range < x < y + range.
+    static std::vector<float> ReMoveListTips(const std::vector<float>& list0,
+                                             const std::vector<float>& list1, float range);
+
+    // ======================================== polyline paths, curves and vectors
+    // A path is a list of 3D points; lengths are Euclidean. Its percentage table has one entry
+    // per point: 0, then the length up to that point over the whole length.
+
+    static float NavDistance(const std::vector<engine::Vector3>& list);  // 0 below two points
+    // An empty path gives [0]; a path of length 0 gives not-a-number after the first entry.
+    static std::vector<float> GetPointPercent(const std::vector<engine::Vector3>& list);
+    // The point at fraction `percent` of the length; below 0 the first point. The zero vector
+    // for fewer than two points, a fraction beyond the end or a path of length 0.
+    static engine::Vector3 GetVector3ByPercent(const std::vector<engine::Vector3>& list,
+                                               float percent);
+    // The point `dis` along the path (the first one for a negative distance, the last one at
+    // or beyond the whole length). A one-point path gives that point, an empty one zero.
+    static engine::Vector3 GetVector3ByDis(const std::vector<engine::Vector3>& list, float dis);
+    // The path point nearest to `point`, ties to the earlier; points 9999999 or more away are
+    // never taken. The zero vector when none qualifies.
+    static engine::Vector3 GetNearestPoint(const std::vector<engine::Vector3>& list,
+                                           engine::Vector3 point);
+    static float GetProgress(const std::vector<engine::Vector3>& list, engine::Vector3 point);
+    // The fraction at which `curr` lies, judged from the neighbours of the path point equal
+    // (within 0.00001) to `nearestPoint`, weighed by distance. No such point gives 0 (not a
+    // number when `curr` is the zero vector).
+    static float GetProgressByPoint(const std::vector<engine::Vector3>& list,
+                                    engine::Vector3 nearestPoint, engine::Vector3 curr);
+    // The points whose fraction lies between p0 and p1 (clamped, either order); point 0 comes
+    // only with point 1. A path of length 0 gives {}.
+    static std::vector<engine::Vector3> GetRangeVector3(const std::vector<engine::Vector3>& list,
+                                                        float p0, float p1);
+    // The first index whose fraction is at least `p`; 0 when there is none.
+    static int GetPointByProgress(const std::vector<engine::Vector3>& list, float p);
+
+    // Unclamped interpolation.
+    static engine::Vector3 Vector3Lerp(engine::Vector3 form, engine::Vector3 to, float value);
+    static float getOnePoint(float form, float to, float value);
+    // Each text through this class's Convertfloat (its log and 0 on bad text).
+    static engine::Vector3 String2Vector3(std::optional<std::string_view> x,
+                                          std::optional<std::string_view> y,
+                                          std::optional<std::string_view> z);
+    // `item`'s world position in `parent`'s local space. A missing parent gives the world
+    // position itself, a missing item the zero vector.
+    static engine::Vector3 InverseTransformPoint(const engine::Ref<engine::Transform>& parent,
+                                                 const engine::Ref<engine::Transform>& item);
+
+    // ======================================== angles, intersections and screen positions
+    // Degrees. Headings fold into (0, 360]: +y is 360.
+
+    static float XYToAngle(engine::Vector2 vector2);  // atan2(x, y)
+    static engine::Vector2 AngleForceToXY(float angle, float force);
+    // Heading from t2 to t1 in the x/z plane (PostionToAngle) or the x/y plane
+    // (PostionToAngle2); 0 when either is missing.
+    static float PostionToAngle(const engine::Ref<engine::Transform>& t1,
+                                const engine::Ref<engine::Transform>& t2);
+    static float PostionToAngle2(const engine::Ref<engine::Transform>& t1,
+                                 const engine::Ref<engine::Transform>& t2);
+    // -atan2(dz, dx) from t to target; 0 when either is missing.
+    static float LookAtTarget(const engine::Ref<engine::Transform>& t,
+                              const engine::Ref<engine::Transform>& target);
+    // The shorter way between two angles in 0..360, as 0..180.
+    static float AngleDifference(float currentAngle, float TargetAngle);
+    // curr - target wrapped once into -180..180.
+    static float DiffValue(float curr, float target);
+    // Turns an arrow drawn pointing up toward `target` (world z rotation); needs both.
+    static void UILookAtTarget(const engine::Ref<engine::Transform>& item,
+                               const engine::Ref<engine::Transform>& target);
+
+    // Squared world distance; 0 when either is missing.
+    static float Distance(const engine::Ref<engine::Transform>& t,
+                          const engine::Ref<engine::Transform>& target);
+    // The entry nearest to `transform` by Distance, ties to the earlier, squared distances of
+    // 999999 or more never taken; `transform` itself when nothing qualifies.
+    static engine::Transform* NearestTransform(
+        const std::vector<engine::Ref<engine::Transform>>& list,
+        const engine::Ref<engine::Transform>& transform);
+    static engine::Transform* NearestTransform(
+        const std::vector<engine::Ref<engine::Transform>>* list,
+        const engine::Ref<engine::Transform>& transform);
+    // Distance from `position` to the segment point1-point2 (the nearer end when the foot of
+    // the perpendicular falls outside it).
+    static double pointToLine(engine::Vector2 point1, engine::Vector2 point2,
+                              engine::Vector2 position);
+    // Whether the 2D segments a-b and c-d cross; touching counts. Parallel lines are tested
+    // at the origin, as the line formula gives it.
+    static bool IsCrossingLine(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c,
+                               engine::Vector2 d);
+    // IsCrossingLine on the (x, z) ground plane.
+    static bool IsCrossingLineV3(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                                 engine::Vector3 d);
+    // Whether the 3D segments cross strictly inside both (a shared end point does not count).
+    static bool TryGetIntersectPoint(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                                     engine::Vector3 d);
+    // Where the main camera's ray through the pointer meets the plane y = `plane`; the zero
+    // vector when the ray runs parallel to it (always so with the engine's camera, which
+    // looks along +z) or when there is no camera.
+    static engine::Vector3 GetPlaneInteractivePoint(float plane);
+    // An impulse along `player`'s forward axis times `forward`, then its up axis times `up`.
+    // Needs both.
+    static void RigidbodyAddFroce(const engine::Ref<Rigidbody>& rigidbody,
+                                  const engine::Ref<engine::Transform>& player, float forward,
+                                  float up);
+    // The target's screen point on a reference screen 1080 wide and 1080 x height / width
+    // (integer) tall; x becomes -1000000 (x > 360) or 1000000 when the target is behind the
+    // camera. The zero vector without target or main camera.
+    static engine::Vector3 Pos3DToScreenPosition(const engine::Ref<engine::Transform>& m_target);
+    // (height / width) / 1.7777778: 1 on a 16:9 portrait screen.
+    static float ScreenHegiht();
+
+    // ======================================== motion timing, device state and callback lists
+    // Seconds as floats; game time is the scaled clock.
+
+    // 1 / dur; 1 for a negative duration, +infinity for 0.
+    static float DurationToSpeed(float dur);
+    // The curve at `value` clamped to 0..1; the clamped value itself without a curve.
+    static float CurveValue(const engine::AnimationCurve* curve, float value);
+    // The fractional part of (game time - time) x amp: a saw wave.
+    static float GetTimeProagressValue(float time, float amp);
+    static float GetCurveTimeProagressValue(const engine::AnimationCurve* curve, float o,
+                                            float amp);
+    // |1 - 2 frac(clock x cycle)|: a triangle wave 1, 0, 1 every 1 / cycle seconds.
+    static float GetProgressByTime(float cycle);
+    static float GetProgressByUnscaledTime(float cycle);
+    // Time to cover `dis` from `speed` under constant `acc` (dis / speed without acceleration);
+    // not-a-number when it is never reached.
+    static float GetTimeByDisSpeed(float dis, float speed, float acc);
+    // Distance covered in `time` from `speed` under `acc`, the speed capped at `max`.
+    static float DistanceBySpeedAccTime(float time, float speed, float acc, float max);
+    // Seconds left to an unscaled-clock deadline (negative once passed).
+    static float DeltaGameTime(float target);
+    // IntChooseTime of the whole seconds left (truncated; not-a-number counts as 0).
+    static std::string DeltaGameTimeDes(float target);
+    // "", ".", "..", "..." in turn, one step every half second of unscaled time.
+    static std::string Pointing();
+    // Replaces `dic` by clip name -> length in seconds, later clips of a name winning; empty
+    // entries are skipped.
+    static void ReSolveAnimationClipsLengthToDic(
+        std::span<const std::shared_ptr<const engine::AnimationClip>> clips,
+        OrderedMap<float>& dic);
+    // current > target, <, ==, >=, <= or != by `type`; false for any other value.
+    static bool HehaviorTreeCompare(CompareType type, float current, float target);
+
+    // The platform's network reachability, in the phone engines' terms.
+    enum class NetworkReachability {
+        NotReachable = 0,
+        ReachableViaCarrierDataNetwork = 1,
+        ReachableViaLocalAreaNetwork = 2,
+    };
+    // The desktop answers from the machine: the network is reachable through the local network
+    // while an interface other than loopback is up (mobile-broadband "wwan" interfaces count
+    // as the carrier's); where that cannot be read it is taken as reachable. The battery is
+    // the first system battery's charge, -1 without one. The overrides (for tests and for
+    // trying phone situations) win while set; std::nullopt restores the machine's answer.
+    static NetworkReachability internetReachability();
+    static float batteryLevel();
+    static void SetNetworkReachabilityOverride(std::optional<NetworkReachability> reachability);
+    static void SetBatteryLevelOverride(std::optional<float> level);
+
+    static EnumNetWorkState GetNetWorkState();
+    static bool GetNetWorkIsOpen();  // Wif or Mobile
+    // The battery level through its default 7-digit text and back, times 100: 85 for 0.85,
+    // -100 when the level cannot be read.
+    static float GetBatteryLevel();
+    // The desktop asks no permission: camera and microphone count as granted, anything else
+    // does not.
+    static bool GetUserAuthorization(UserAuthorization userAuthorization);
+
+    // A callback list in call order; the empty list stands for the missing one.
+    using ActionList = std::vector<VoidDelegate>;
+    // Appends `fun` unless the list holds a callback whose method has that name (compared
+    // without the "Class::" part, whatever the target). Callbacks whose target is gone are
+    // dropped first and no longer count; a callback without a recorded name matches none.
+    static void AddAction(const VoidDelegate& fun, std::string_view name, ActionList& action);
+    // Removes the last callback equal to `fun` (same target and method), and callbacks whose
+    // target is gone.
+    static void RemoveAction(const VoidDelegate& fun, ActionList& action);
+    // Calls `func` when present and its target alive.
+    static void InvokeVoidDelegate(const VoidDelegate& func);
+
+    // ======================================== collections and random choice
+    // Items compare with their own ==. Scene-object lists hold Refs, so a
+    // destroyed object equals a missing one and is never added. Operations that must read an
+    // element of an empty input log an error and give the element type's default value. Draws
+    // come from the shared engine::Random source: floats in closed ranges, indices in [0, n).
+
+    // Item, key and value types of the maps the collection operations take (Dictionary or
+    // OrderedMap).
+    template <class M>
+    using MappedOf = typename std::remove_cvref_t<
+        decltype(std::declval<const M&>().entries())>::value_type::second_type;
+    template <class M>
+    using ItemOf = typename MappedOf<M>::value_type;
+
+    // Appends `item` when the list exists, `item` is alive and not already in it.
+    template <class T>
+    static void AddList(std::vector<engine::Ref<T>>* list,
+                        const std::type_identity_t<engine::Ref<T>>& item) {
+        if (!list || !item || Contains(*list, item)) return;
+        list->push_back(item);
+    }
+    template <class T>
+    static void AddList(std::vector<engine::Ref<T>>& list,
+                        const std::type_identity_t<engine::Ref<T>>& item) {
+        AddList(&list, item);
+    }
+    // Multimaps (Dictionary<K, std::vector<T>> or OrderedMap<std::vector<T>>): `t` is added
+    // to the list under `k` unless already there; a new key appears exactly when `t` is added.
+    template <class M, class K>
+    static void AddDicList(const K& k, const ItemOf<M>& t, M& dic) {
+        if (auto* list = dic.Find(k)) {
+            if (!Contains(*list, t)) list->push_back(t);
+            return;
+        }
+        MappedOf<M> fresh;
+        fresh.push_back(t);
+        dic.Set(k, std::move(fresh));
+    }
+    // Removes the first `t` under `k`; an emptied list stays in the map.
+    template <class M, class K>
+    static void RemoveDicList(const K& k, const ItemOf<M>& t, M& dic) {
+        auto* list = dic.Find(k);
+        if (!list) return;
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if (*it == t) {
+                list->erase(it);
+                return;
+            }
+        }
+    }
+    // `list2` becomes a new list: its old items, then those of `list1` AddList takes.
+    template <class T>
+    static void MergeList(const std::vector<engine::Ref<T>>& list1,
+                          std::vector<engine::Ref<T>>& list2) {
+        std::vector<engine::Ref<T>> merged = list2;
+        for (const engine::Ref<T>& item : list1) AddList(merged, item);
+        list2 = std::move(merged);
+    }
+    // The items of list1 not in list2, in order, duplicates kept.
+    template <class T>
+    static std::vector<T> RemoveList(const std::vector<T>& list1, const std::vector<T>& list2) {
+        std::vector<T> out;
+        for (const T& item : list1)
+            if (!Contains(list2, item)) out.push_back(item);
+        return out;
+    }
+    // The entries other than `item`; a missing `item` drops every missing or destroyed entry.
+    template <class T>
+    static std::vector<engine::Ref<T>> RemoveListTiem(
+        const std::vector<engine::Ref<T>>& list, const std::type_identity_t<engine::Ref<T>>& item) {
+        std::vector<engine::Ref<T>> out;
+        for (const engine::Ref<T>& entry : list)
+            if (!(entry == item)) out.push_back(entry);
+        return out;
+    }
+    // True as soon as an item of list1 is in list2.
+    template <class T>
+    static bool IsContainsListList(const std::vector<T>& list1, const std::vector<T>& list2) {
+        for (const T& item : list1)
+            if (Contains(list2, item)) return true;
+        return false;
+    }
+    // True when every item of list2 is in list1 (so for an empty list2).
+    template <class T>
+    static bool IsContainsListList2(const std::vector<T>& list1, const std::vector<T>& list2) {
+        for (const T& item : list2)
+            if (!Contains(list1, item)) return false;
+        return true;
+    }
+    // Over ascending thresholds: the first position whose element exceeds `value`, minus one;
+    // the last position when none does. Below the first element, and for {}, -1.
+    static int GetIndexByList(const std::vector<int>& list, int value);
+
+    // ---- pooled items (T a component type; `id` a resource name)
+
+    // The item at `index` unchanged while `index` is inside the list (nullptr once destroyed);
+    // otherwise a new InstancePrefab<T> copy appended at the end (nullptr appended when the
+    // copy fails). A negative index logs an error and gives nullptr.
+    template <class T>
+    static T* GetItem(std::string_view id, const engine::Ref<engine::Transform>& parent, int index,
+                      std::vector<engine::Ref<T>>& list) {
+        if (index < 0) {
+            LogBadInput("GetItem", "a negative index");
+            return nullptr;
+        }
+        if (static_cast<std::size_t>(index) < list.size()) return list[index].get();
+        T* made = InstancePrefab<T>(id, parent);
+        list.emplace_back(made);
+        return made;
+    }
+    // The first pooled item, activated, moved under `parent` (world rotation kept, local
+    // position 0, scale 1) and taken out of the list; destroyed entries met first are dropped.
+    // An empty pool makes a new copy placed the same way, not added to the list.
+    template <class T>
+    static T* PushItem(std::string_view id, const engine::Ref<engine::Transform>& parent,
+                       std::vector<engine::Ref<T>>& list) {
+        if (T* pooled = TakePooled(parent, list)) return pooled;
+        T* made = InstancePrefab<T>(id, parent);
+        if (made) PlaceUnder(ObjectOf(made)->transform(), parent.get(), false);
+        return made;
+    }
+
+    // ---- random choice
+
+    template <class T>
+    static T RandomItemByList(const std::vector<T>& list) {
+        if (list.empty()) {
+            LogBadInput("RandomItemByList", "an empty list");
+            return T{};
+        }
+        return list[RandomIndex(list.size())];
+    }
+    // The value under a random key, keys taken in the map's order.
+    template <class M>
+    static MappedOf<M> RandomDicValue(const M& dic) {
+        if (dic.empty()) {
+            LogBadInput("RandomDicValue", "an empty map");
+            return MappedOf<M>{};
+        }
+        return dic.entries()[RandomIndex(dic.size())].second;
+    }
+    // A shuffled copy: one draw per item, each picking among the items left.
+    template <class T>
+    static std::vector<T> RandomDisturbList(const std::vector<T>& list) {
+        std::vector<T> left = list;
+        std::vector<T> out;
+        out.reserve(list.size());
+        while (!left.empty()) {
+            const int i = RandomIndex(left.size());
+            out.push_back(std::move(left[i]));
+            left.erase(left.begin() + i);
+        }
+        return out;
+    }
+    // `count` items without replacement in the order drawn; a plain copy with no draw when
+    // `count` reaches the size; {} for a count of 0 or less.
+    template <class T>
+    static std::vector<T> RandomListByList(const std::vector<T>& list, int count) {
+        if (count <= 0) return {};
+        if (static_cast<std::size_t>(count) >= list.size()) return list;
+        std::vector<T> left = list;
+        std::vector<T> out;
+        out.reserve(count);
+        for (int n = 0; n < count; ++n) {
+            const int i = RandomIndex(left.size());
+            out.push_back(std::move(left[i]));
+            left.erase(left.begin() + i);
+        }
+        return out;
+    }
+    // A draw in [0, 100] not above `f`.
+    static bool RandomSucceed(float f);
+    // `target` plus a draw in [-swing, swing]; `target` with no draw when `swing` is 0.
+    static float RandomSwing(float target, float swing);
+    // Over cumulative fractions: the first index whose fraction exceeds a draw in [0, 1];
+    // 0 when none does.
+    static int RandomIndexByProgress(const std::vector<float>& list);
+    // Over cumulative thresholds: the first index whose threshold exceeds a draw in
+    // [0, last]; 0 when none does. {} logs an error and gives 0.
+    static int RandomIndexByWeight(const std::vector<int>& _list);
+    // Over plain weights, through ListIntToProgress.
+    static int RandomIndexByWeight2(const std::vector<int>& _list);
+    // Over key -> weight in the map's order: the key of the first cumulative fraction that
+    // exceeds a draw in [0, last fraction]; the first key when none does (all weights 0
+    // included). An empty map logs an error and gives 0.
+    static int RandomKeyByWeight(const Dictionary<int, int>& dic);
+
   protected:
     CommonFunction() = default;
 
@@ -523,6 +968,58 @@ class CommonFunction {
     }
     static void FillProperties(void* target, const PropertyTable* table, const StringMap& dic,
                                FloatConverter convert);
+
+    // ---- shared machinery of the maths, device and collection operations
+
+    static engine::Vector3 String2Vector3With(std::optional<std::string_view> x,
+                                              std::optional<std::string_view> y,
+                                              std::optional<std::string_view> z,
+                                              FloatConverter convert);
+    // Where the ray meets the plane y = `plane`; zero when it runs parallel.
+    static engine::Vector3 PlanePoint(engine::Vector3 origin, engine::Vector3 direction,
+                                      float plane);
+    // A screen point in pixels of a `width` x `height` screen to the reference screen.
+    static engine::Vector3 ReferenceScreenPoint(engine::Vector3 screen, int width, int height,
+                                                bool behind);
+    static EnumNetWorkState NetWorkStateOf(NetworkReachability reachability);
+    static float BatteryPercentOf(float level);
+    // The weighted key over parallel lists; the lists must not be empty.
+    static int KeyByWeight(const std::vector<int>& keys, const std::vector<int>& weights);
+
+    // An error line naming the operation and what it was given.
+    static void LogBadInput(std::string_view operation, std::string_view what);
+    // A draw in [0, count).
+    static int RandomIndex(std::size_t count);
+    template <class T, class U>
+    static bool Contains(const std::vector<T>& list, const U& item) {
+        for (const T& entry : list)
+            if (entry == item) return true;
+        return false;
+    }
+    // The first live pooled item, activated and placed under `parent`, then taken out of the
+    // list; dead entries before it are dropped. nullptr when none is left.
+    template <class T>
+    static T* TakePooled(const engine::Ref<engine::Transform>& parent,
+                         std::vector<engine::Ref<T>>& list) {
+        while (!list.empty()) {
+            const engine::Ref<T> first = list.front();
+            if (!first) {
+                list.erase(list.begin());
+                continue;
+            }
+            ObjectOf(first.get())->SetActive(true);
+            // Enable hooks may have changed the list or destroyed the item.
+            if (first) PlaceUnder(ObjectOf(first.get())->transform(), parent.get(), false);
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (it->Token() == first.Token()) {
+                    list.erase(it);
+                    break;
+                }
+            }
+            if (T* taken = first.get()) return taken;
+        }
+        return nullptr;
+    }
 
     template <class T>
     static T* InstancePrefabCacheIn(InstanceCacheMap& cache, std::string_view name,

@@ -4,7 +4,9 @@
 // which Convertfloat2, the float splitters and ReSolveValue use too), InstancePrefab (no
 // "retain" form), the instance cache (one per class), GetTime2 (with the year) and
 // Static_GetFolderByPaht (the doubled-slash form, which its Static_PrintTxt and Static_MoveFile
-// use). It adds list, number, time, path, search and setter operations of its own.
+// use), GetVector3ByDis (nothing below two points), String2Vector3 (its own Convertfloat) and
+// RandomKeyByWeight (non-positive weights dropped). It adds list, number, time, path, search,
+// setter, curve, screen-position, timing and collection operations of its own.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -287,4 +289,206 @@ class Commonfun : private CommonFunction {
     static void SetImageMat(const engine::Ref<engine::Image>& image, bool isGray,
                             std::string_view mat1,
                             std::optional<std::string_view> mat2 = std::nullopt);
+
+    // ======================================== progress rows, bands and flag lists
+
+    using CommonFunction::FlagList;
+    using CommonFunction::ObjectRow;
+    using CommonFunction::SetObjcetProgress;
+    using CommonFunction::SetObjcetProgress2;
+    using CommonFunction::SetObjcetProgressIndex;
+    // Image i gets sprite `sprite1` when i < `index`, else `sprite2` (through SetSprite);
+    // missing images are skipped.
+    static void SetSpriteProgressIndex(const std::vector<engine::Ref<engine::Image>>& list,
+                                       std::string_view sprite1, std::string_view sprite2,
+                                       int index);
+    using CommonFunction::AcrossStep;
+    using CommonFunction::ChangeList;
+    using CommonFunction::ChangeList2;
+    using CommonFunction::ChangeList3;
+    using CommonFunction::CountDistribute;
+    using CommonFunction::GetProgressByList;
+    using CommonFunction::IsListFlag;
+    using CommonFunction::IsProgressDifferent;
+    using CommonFunction::IsProgressDifferentInc;
+    using CommonFunction::IsProgressDistribute;
+    using CommonFunction::IsSetListFlag;
+    using CommonFunction::ListIntToProgress;
+    using CommonFunction::ReMoveListTips;
+    using CommonFunction::SetListFlag;
+    using CommonFunction::SplitListInt;
+    // The first index whose value lies less than 1 from `currValue`; 0 when none does.
+    static int JumpIndex(const std::vector<float>& list, float currValue);
+    // Centred slot offsets: 0, 1, 2, 3, 4, 5 give 0, 1, -1, 2, -2, 3.
+    static int ChangeIndex(int index);
+    // ChangeIndex, minus (ChangeIndex2) or plus (ChangeIndex3) 0.5 when `isEven`.
+    static float ChangeIndex2(int index, bool isEven);
+    static float ChangeIndex3(int index, bool isEven);
+    // "100%" from `max` on, else curr x 100 / max truncated, "{0}%"; a zero `max` gives "0%".
+    static std::string PercentDes(int curr, int max);
+
+    // ======================================== polyline paths, curves and vectors
+
+    using CommonFunction::GetNearestPoint;
+    using CommonFunction::GetPointByProgress;
+    using CommonFunction::GetPointPercent;
+    using CommonFunction::GetProgress;
+    using CommonFunction::GetProgressByPoint;
+    using CommonFunction::GetRangeVector3;
+    using CommonFunction::GetVector3ByPercent;
+    using CommonFunction::InverseTransformPoint;
+    using CommonFunction::NavDistance;
+    using CommonFunction::Vector3Lerp;
+    // Unlike CommonFunction's, fewer than two points give the zero vector.
+    static engine::Vector3 GetVector3ByDis(const std::vector<engine::Vector3>& list, float dis);
+    // Bezier points by repeated interpolation; `t` is not clamped.
+    static engine::Vector3 Bezier_2(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
+                                    float t);
+    static engine::Vector3 Bezier_3(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
+                                    engine::Vector3 p3, float t);
+    static engine::Vector2 Vector2Lerp(engine::Vector2 form, engine::Vector2 to, float value);
+    // Random points uniform over a disc of `radius` around `origin` in the x/y plane: per point
+    // a radius draw u in [0, 1], then an angle draw. None for a count below 1.
+    static std::vector<engine::Vector3> RandonCircular(engine::Vector3 origin, float radius,
+                                                       int count);
+    // One point with u drawn in [Range0, 1]: Range0 above 0 leaves a hole of radius
+    // radius x sqrt(Range0).
+    static engine::Vector3 RandonCircularXY(engine::Vector3 origin, float radius, float Range0);
+    // The same in the horizontal x/z plane.
+    static engine::Vector3 RandonCircularXZ(engine::Vector3 origin, float radius, float Range0);
+    static engine::Vector3 Vector3MulVector3(engine::Vector3 a, engine::Vector3 b);
+    static engine::Vector3 CombineVector2(engine::Vector2 v);  // (x, y, 0)
+    // Each text through this class's Convertfloat.
+    static engine::Vector3 String2Vector3(std::optional<std::string_view> x,
+                                          std::optional<std::string_view> y,
+                                          std::optional<std::string_view> z);
+    // The product of the local scales up to the root, rotations ignored; (1, 1, 1) for a
+    // missing transform.
+    static engine::Vector3 GlobalScale(const engine::Ref<engine::Transform>& tranf);
+
+    // ======================================== angles, intersections and screen positions
+    // Normalised positions are screen points over the
+    // screen's width and height.
+
+    using CommonFunction::AngleDifference;
+    using CommonFunction::AngleForceToXY;
+    using CommonFunction::DiffValue;
+    using CommonFunction::Distance;
+    using CommonFunction::GetPlaneInteractivePoint;
+    using CommonFunction::IsCrossingLine;
+    using CommonFunction::IsCrossingLineV3;
+    using CommonFunction::LookAtTarget;
+    using CommonFunction::NearestTransform;
+    using CommonFunction::pointToLine;
+    using CommonFunction::Pos3DToScreenPosition;
+    using CommonFunction::PostionToAngle;
+    using CommonFunction::PostionToAngle2;
+    using CommonFunction::RigidbodyAddFroce;
+    using CommonFunction::ScreenHegiht;
+    using CommonFunction::TryGetIntersectPoint;
+    using CommonFunction::UILookAtTarget;
+    using CommonFunction::XYToAngle;
+    // UIScreenPosOverlay under the first ancestor canvas drawn as a screen overlay, else
+    // UIScreenPos (canvases of other modes do not stop the walk).
+    static engine::Vector2 ScreenPos(const engine::Ref<engine::Transform>& transform);
+    // World (x, y) over the screen size: an overlay canvas's world units are screen points.
+    static engine::Vector2 UIScreenPosOverlay(const engine::Ref<engine::Transform>& transform);
+    // The world position through the main camera, normalised; zero without a camera.
+    static engine::Vector2 UIScreenPos(const engine::Ref<engine::Transform>& transform);
+    static engine::Vector2 MousePosition();
+
+    // ======================================== motion timing, device state and callback lists
+
+    using CommonFunction::ActionList;
+    using CommonFunction::AddAction;
+    using CommonFunction::batteryLevel;
+    using CommonFunction::CurveValue;
+    using CommonFunction::DeltaGameTime;
+    using CommonFunction::DeltaGameTimeDes;
+    using CommonFunction::DistanceBySpeedAccTime;
+    using CommonFunction::DurationToSpeed;
+    using CommonFunction::GetBatteryLevel;
+    using CommonFunction::GetCurveTimeProagressValue;
+    using CommonFunction::GetNetWorkIsOpen;
+    using CommonFunction::GetNetWorkState;
+    using CommonFunction::GetProgressByTime;
+    using CommonFunction::GetProgressByUnscaledTime;
+    using CommonFunction::GetTimeByDisSpeed;
+    using CommonFunction::GetTimeProagressValue;
+    using CommonFunction::GetUserAuthorization;
+    using CommonFunction::HehaviorTreeCompare;
+    using CommonFunction::internetReachability;
+    using CommonFunction::InvokeVoidDelegate;
+    using CommonFunction::NetworkReachability;
+    using CommonFunction::Pointing;
+    using CommonFunction::RemoveAction;
+    using CommonFunction::ReSolveAnimationClipsLengthToDic;
+    using CommonFunction::SetBatteryLevelOverride;
+    using CommonFunction::SetNetworkReachabilityOverride;
+    using CommonFunction::VoidDelegate;
+    // GetTimeByDisSpeed with the speed capped at `max`: the inverse of DistanceBySpeedAccTime.
+    static float GetTimeByDisSpeed2(float dis, float speed, float acc, float max);
+    // Calls the callbacks of `fun1` when `isbool`, else those of `fun2`, in order; callbacks
+    // whose target is gone are skipped, so an empty or dead list does nothing.
+    static void InvokeAction(bool isbool, const ActionList& fun1, const ActionList& fun2);
+
+    // ======================================== collections and random choice
+
+    using CommonFunction::AddDicList;
+    using CommonFunction::AddList;
+    using CommonFunction::GetIndexByList;
+    using CommonFunction::IsContainsListList;
+    using CommonFunction::IsContainsListList2;
+    using CommonFunction::ItemOf;
+    using CommonFunction::MappedOf;
+    using CommonFunction::MergeList;
+    using CommonFunction::RemoveDicList;
+    using CommonFunction::RemoveList;
+    using CommonFunction::RemoveListTiem;
+    // The texts at positions divisible by `index` (0, |index|, 2|index|, ...); 0 keeps only
+    // position 0.
+    static std::vector<std::string> GetElementByList(const std::vector<std::string>& list,
+                                                     int index);
+    // `count` integer parts of `tatal`, the remainder spread one each over the first parts
+    // (10 into 3 gives 4, 3, 3); {} for a count of 0 or less. A negative total gives equal
+    // parts whose sum may differ from it.
+    static std::vector<int> Average(int tatal, int count);
+    // `count` copies of tatal / count; {} for a count of 0 or less.
+    static std::vector<float> AverageFloat(float tatal, int count);
+    // The element nearest to `value`, ties to the earlier; {} logs an error and gives `value`.
+    static float FindNearestValue(const std::vector<float>& list, float value);
+    // Snaps to the nearest stop, but once `value` has moved `diff` or more away from the stop
+    // `original` it moves on to the nearest other stop, except past an end stop (`isleft`
+    // true: the first stop is the high end). {} logs an error and gives `value`.
+    static float FindNearestValue2(const std::vector<float>& list, float value, float original,
+                                   float diff, bool isleft);
+
+    using CommonFunction::GetItem;
+    using CommonFunction::PushItem;
+    // The same over a pool map keyed by instance name (`id` + "(Clone)"): the first item of
+    // that list when it has one; otherwise a new InstancePrefab(id, parent, false) copy placed
+    // under `parent` whose own T is returned (the map is never extended).
+    template <class T>
+    static T* PushItem(std::string_view id, const engine::Ref<engine::Transform>& parent,
+                       OrderedMap<std::vector<engine::Ref<T>>>& dic) {
+        if (auto* list = dic.Find(std::string(id) + "(Clone)"))
+            if (T* pooled = TakePooled(parent, *list)) return pooled;
+        engine::GameObject* go = InstancePrefab(id, parent, false);
+        if (!go) return nullptr;
+        PlaceUnder(go->transform(), parent.get(), false);
+        return go->GetComponent<T>();
+    }
+
+    using CommonFunction::RandomDicValue;
+    using CommonFunction::RandomDisturbList;
+    using CommonFunction::RandomIndexByProgress;
+    using CommonFunction::RandomIndexByWeight;
+    using CommonFunction::RandomIndexByWeight2;
+    using CommonFunction::RandomItemByList;
+    using CommonFunction::RandomListByList;
+    using CommonFunction::RandomSucceed;
+    using CommonFunction::RandomSwing;
+    // Unlike CommonFunction's, entries weighing 0 or less are dropped first, so they never
+    // come out; a map with no positive weight logs an error and gives 0.
+    static int RandomKeyByWeight(const Dictionary<int, int>& dic);
 };
