@@ -29,6 +29,14 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+        } else if (arg == "--level") {
+            if (!value(v)) return false;
+            int n = 0;
+            if (!engine::TryParseInt(v, n) || n < 1) {
+                error = "--level needs a level number from 1, got '" + v + "'";
+                return false;
+            }
+            out.level = n;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
@@ -54,6 +62,7 @@ std::string AppUsage() {
            "  --headless        run without a window, stepping 1/60 s frames as fast as possible\n"
            "  --frames N        stop after N frames\n"
            "  --screenshot FILE write a PNG of the last frame on exit\n"
+           "  --level N         start level N directly\n"
            "  --data-dir DIR    keep settings and files in DIR instead of $XDG_DATA_HOME/kovakova\n"
            "  --seed S          fix the shared random source (tests)\n";
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "board/BoardScene.h"
 #include "engine/assets/Paths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -54,7 +55,16 @@ int main(int argc, char** argv) {
     const bool headless = engine::Display::isHeadless();
 
     RegisterAppScenes();
-    if (!engine::SceneManager::LoadScene(kMainScene)) {
+    if (options.level > 0) {
+        // Straight onto the board, without the start screen.
+        RegisterBoardScene();
+        if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(options.level)) {
+            engine::Log::Error("kovakova: level " + std::to_string(options.level) +
+                               " could not be started");
+            engine::Application::Shutdown();
+            return 1;
+        }
+    } else if (!engine::SceneManager::LoadScene(kMainScene)) {
         engine::Log::Error("kovakova: the main scene could not be loaded");
         engine::Application::Shutdown();
         return 1;

@@ -43,9 +43,20 @@ TEST(AppRun, ScreenshotOfTheLastFrameIsAPng) {
         << "a screenshot that cannot be written fails the run";
 }
 
+TEST(AppRun, LevelFlagStartsTheBoardDirectly) {
+    engine_test::TestFolder dir;
+    fs::path shot = dir / "board.png";
+    EXPECT_EQ(RunApp("--headless --frames 10 --level 1 --data-dir " + (dir / "data") +
+                     " --screenshot " + shot.string()),
+              0);
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 TEST(AppRun, BadFlagsAreRefusedWithUsage) {
     EXPECT_EQ(RunApp("--frames"), 2);
     EXPECT_EQ(RunApp("--frames -3"), 2);
     EXPECT_EQ(RunApp("--bogus"), 2);
+    EXPECT_EQ(RunApp("--level 0"), 2);
+    EXPECT_EQ(RunApp("--level x"), 2);
     EXPECT_EQ(RunApp("--help"), 0);
 }

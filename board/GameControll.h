@@ -1,0 +1,305 @@
+#pragma once
+// The one component that owns the level being played: game state, moves, score and stars,
+// the layered 9 x 9 board and its registries, the refill table and the settlement flags. Its
+// per-frame loop advances the board only while every board animation has ended (the four
+// busy counters are 0) and decides the end of the level.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/BoardTypes.h"
+#include "board/levelBean.h"
+#include "board/levelInfo.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "framework/MyComponent.h"
+#include "sdk/core/EventMgr.h"
+
+namespace engine {
+class Text;
+class InputField;
+}  // namespace engine
+namespace vantrel {
+class vp_Timer;
+}
+class gridControll;
+class GridImage_Di;
+class useItemSpine;
+class PanelGame;
+class PanelMain;
+class PanelItem;
+class PanelWin;
+class UILevel;
+
+class GameControll : public MyComponent {
+  public:
+    // Set when the component is created.
+    static inline engine::Ref<GameControll> m_instance;
+
+    // ---- busy counters: reached through the properties below
+    static inline int movingCount = 0;     // pieces in motion
+    static inline int collectTarget = 0;   // goal icons in flight
+    static inline int ClearningCount = 0;  // pieces being cleared, booster animations, settlement
+    static inline int boomCount = 0;       // running special effects and river moves
+
+    // Getter: the count. Setter: adds `delta`, ignored when the count would go below 0.
+    static int GameMovingCount() { return movingCount; }
+    static void GameMovingCount(int delta) { AddToCounter(movingCount, delta); }
+    static int GameCollectTarge() { return collectTarget; }
+    static void GameCollectTarge(int delta) { AddToCounter(collectTarget, delta); }
+    static int GameClearningCount() { return ClearningCount; }
+    static void GameClearningCount(int delta) { AddToCounter(ClearningCount, delta); }
+    static int GameBoomCount() { return boomCount; }
+    static void GameBoomCount(int delta) { AddToCounter(boomCount, delta); }
+    static bool isDrop() { return movingCount == 0; }
+    static bool isCollect() { return collectTarget == 0; }
+    static bool isClearn() { return ClearningCount == 0; }
+    static bool isBoom() { return boomCount == 0; }
+    static void ResetBusyCounters();
+
+    // ---- instance fields, in declaration order
+    std::shared_ptr<const levelBean> _levelBean;
+    engine::Ref<engine::Text> debugText;
+    bool isDebug = false;
+    engine::Ref<engine::Transform> scaleTran;
+    float tipTime = 3;
+    float tipTimeLoop = 3;
+    bool isOperation = false;
+    float tempTipTime = 0;
+    std::vector<std::vector<tipGrid>> tipPosPriority;
+    std::vector<GRIDDIRECTION> tipPosDirections;
+    int moveStep = 0;
+    int score = 0;
+    std::vector<int> starScoreList;
+    std::vector<int> extraScoreTimesList;
+    bool hadMove = false;
+    bool _isOver = false;
+    bool isStop = false;
+    bool isSettlement = false;
+    bool isSettlementSecond = false;
+    bool isSettlementSkill = false;
+    int currentLevelId = 0;
+    int gameStar = 0;
+    int targetIndex = 0;
+    float gridBgScale = 0.9f;
+    bool isUserSkill = false;
+    ITEM_TYPE itemType = ITEM_NONE;
+    int comboNum = 0;
+    int maxComboNum = 0;
+    std::map<int, std::string> comboNameDict;
+    engine::Ref<useItemSpine> currComboSpine;
+    engine::Vector3 middlePos;
+    bool isRefresh = false;
+    std::vector<engine::Ref<engine::GameObject>> gridLayerControl;
+    bool isTarget = true;
+    bool isNeedCreateYuni = true;
+    bool isNeedCreateYuniTop = true;
+    bool isNeddReturnCatWindow = true;
+    bool isMoveRiver = false;
+    bool bubbleSoar = true;
+    engine::Ref<PanelWin> panelWin;
+    engine::Ref<PanelMain> _panelMainCN;
+    engine::Ref<PanelMain> _panelMainEN;
+    engine::Ref<vantrel::vp_Timer> safeTimerLock;
+    bool isPlaying = false;
+    bool isPlayend = false;
+    std::vector<engine::Ref<engine::GameObject>> AllItem;
+    engine::Ref<engine::GameObject> settlementObj;
+    int loopTimesForRefreshElimate = 0;
+    std::vector<engine::Ref<engine::GameObject>> RainBowThunderList;
+    std::vector<dropPercent> dropList;
+    std::vector<GridPos> createList;
+    std::vector<engine::Ref<gridControll>> bubbleList;
+    int TotalDropPercent = 0;
+    std::vector<GridPos> houseList;
+    std::map<int, std::vector<riverEntity>> DicRiver;
+    std::vector<GridPos> catWindowList;
+    std::map<int, GridPos> PortalInDic;
+    std::map<int, GridPos> PortalOutDic;
+    std::vector<GridPos> jellySingle;
+    std::map<int, std::vector<GridPos>> jellyDic;
+    std::map<int, std::string> jellyDicParame;
+    std::map<int, int> createMouthCoutDic;
+    std::map<int, int> currentBoardCountDic;
+    std::map<GRIDLAYER, std::vector<GridPos>> fusionDic;
+    std::vector<GridPos> yuniList;
+    std::vector<GridPos> yuniTopList;
+    std::vector<engine::Ref<gridControll>> dropGridList;
+    levelInfo::Ptr _lvlInfo;
+    int mPlayLevelId = 0;
+    engine::Ref<gridControll> firstClick;
+    engine::Ref<gridControll> secrondClick;
+    engine::Ref<gridControll> tipGridFirst;
+    engine::Ref<gridControll> tipGridSecrond;
+    engine::Sequence tipSequenceFrom;
+    engine::Sequence tipSequenceTo;
+    engine::Ref<engine::Transform> parentTran;
+    engine::Ref<engine::Transform> bgParentTran;
+    std::map<int, std::map<GridPos, engine::Ref<gridControll>>> mapGridData;
+    std::map<GridPos, engine::Ref<GridImage_Di>> mapdi;
+    std::vector<GridPos> gridDiIsNotNullList;
+    float gameSpeed = 0.15f;
+    engine::Ref<PanelItem> m_panelItem;
+    int elimateRandomCount = 0;
+    std::vector<int> canEliamateList;
+    Game_State m_state = STATE_LVL;
+    engine::Ref<UILevel> _panelLevel;
+    engine::Ref<PanelGame> _panelGame;
+    engine::Ref<PanelMain> _panelMain;
+    engine::Ref<engine::InputField> levelInput;
+
+    // ---- lifecycle
+    void OnAwake() override;
+    void RegistEvent() override;
+    void OnStart() override;
+    void RemoveEvent() override;
+    void Update() override;
+
+    // ---- game state and screens
+    void ChangeGameState(Game_State _state);
+    void HideAllPanel();
+    void showMain(bool isShow);
+    void ShowLevel();
+    void ShowLevelPanel(bool isShow);
+    void ShowGamePanle(bool isShow);
+    bool isOver() const { return _isOver; }
+    void isOver(bool value) { _isOver = value; }
+    bool isGameOver() const { return _isOver; }
+    bool getGameOverState() const { return _isOver; }
+    bool isGameStop() const { return isStop; }
+    int getCurrentStar() const { return gameStar; }
+    void setDebug();
+    void OnPause(const vantrel::EventParam* p);
+    void OnResume(const vantrel::EventParam* p);
+    // The per-frame loop body (Update runs it in the play states).
+    void GameLoop(float deltaTime);
+    // The obstacles' turn, once after every spent move when nothing moves or clears.
+    void gameLogic();
+
+    // ---- board access (a cell outside the board answers none)
+    gridControll* getMapGridData(GridPos arrPos, int layindex) const;
+    void setMapGridData(gridControll* gControll, GridPos arrPos, int glayer);
+    void reverSetGrid(GridPos posFrom, GridPos posTo, int gRIDLAYER);
+    void reverSetGridWithNull(GridPos posFrom, GridPos posTo, int gRIDLAYER);
+    GridImage_Di* getGridFrame(GridPos pos) const;
+    static bool isPosCrossBorder(GridPos pos);
+    static GridPos getArrountPos(GridPos pos, int direction);
+    gridControll* getArrountGrid(GridPos pos, int direction, int glayer) const;
+    void createCheckerboard(GridPos pos);
+
+    // ---- position conversions
+    static engine::Vector3 getPositionByPoint(int x, int y, float z);
+    engine::Vector3 getPositionByPointOfParentGg(int x, int y, float z) const;
+    engine::Vector3 getWordPositionByPoint(int x, int y, float z) const;
+    static GridPos GetGridPosFromPosition(engine::Vector2 pos);
+
+    // ---- board construction
+    void initBylevelId(std::string_view mapData);
+    void ParseGird(int i, int j, std::string_view strG, SKILL_TYPE createKill);
+    // The stored piece, or null when the key made none (a refused key, "-1", a taken centre).
+    gridControll* CreateGirdByStr(int i, int j, std::string_view strG, bool _isCenter,
+                                  SKILL_TYPE creteType);
+    void reSetMapGridData();
+    void createLightGrid(bool isLight);
+    void noElimateInstart();
+    void checkAfteRandom(GridPos tempPos);
+    void createGridFrame();
+    void resetGridParentPosition(int width, int height);
+    // Screen height over width above 1.7.
+    static bool IsTallScreen();
+
+    // ---- registries and counts of the obstacles
+    void resetPortalDate();
+    void addYuni(GridPos pos);
+    void addYuniTop(GridPos pos);
+    void removeYuniList(GridPos pos);
+    void addBubblePos(gridControll* tempGrid);
+    void removeBubbleList(gridControll* tempGrid);
+    void addHouseList(GridPos pos);
+    void addCatWindow(GridPos pos);
+    void removeCatWindowPos(GridPos pos);
+    void addRiverList(int groupId, int sortId, GridPos pos);
+    void sortRiverList();
+    void addCreateMouth(GridPos tempPos);
+    void addPortalDate(int groupId, GridPos tempPos, bool dicType);
+    void updateBoardCount(int key, int value);
+    void addTogetherPos(GRIDLAYER gridlayer, GridPos pos);
+    void setNeedcreateYuni() { isNeedCreateYuni = false; }
+    void setNeedCreateYuniTop() { isNeedCreateYuniTop = false; }
+
+    // ---- ready matches and refill draws
+    bool checkGridIsSameBy(GridPos pos, int m_id) const;
+    std::vector<gridControll*> getRowSameListByPosAndId(int m_id, GridPos posTo) const;
+    std::vector<gridControll*> getColSameListByPosAndId(int m_id, GridPos posTo) const;
+    GridPos canCreateAircraft(const std::vector<gridControll*>& listCol,
+                              const std::vector<gridControll*>& listRow, GridPos mPos,
+                              int elementID) const;
+    int getCreateGridRandomId() const;
+    int getGridRandomIdNotClude(int gid) const;
+
+    // ---- level start, moves, score and stars
+    void StartLevel(int _id);
+    void replayGame();
+    void nextGame();
+    void startLevelById(int level);
+    void jumpTolevel();
+    void redLevel(int levelID);
+    bool resolveLevelJson(int levelId);
+    void initConfig();
+    void useMoves();
+    void DoRelife(int step);
+    int AddScoreByType(SCORE_TYPE _type);
+    int AddScoreByType(SCORE_TYPE _type, engine::Vector3 _pos);
+    void AddScore(int _score);
+    void updateStarAndProgress();
+    void InitComboName();
+    void PlayComboSpine(int comboNum, bool isCatSpine);
+    void isShowGUIde();
+    void setButtonClick(bool flg);
+    void clearnUiEfflayer();
+
+    // Points of one scoring event after `earlier` events of the same kind in this move.
+    static int ScorePoints(SCORE_TYPE type, int earlier);
+    // The star bar target for a score and the three thresholds (0 for a bar without
+    // thresholds; a zero-width band counts as passed).
+    static float StarProgress(int score, const std::vector<int>& thresholds);
+    // Stars shown for a bar fill.
+    static int StarsForFill(double fill);
+
+    // ---- rules of later board parts, called by the loop and the pieces
+    void fillDown();
+    void autoCheckelimate();
+    void autoCheckeAlbuttomElimate();
+    void createYuni();
+    void createYuniTop();
+    void arrivalsMouseHole();
+    void moveBubble();
+    void randomBubble();
+    void moveRiver();
+    void returnCatWindows();
+    // Move search: true when a move exists (and, with show, shows the hint).
+    bool clearnTipWithPriority(bool onlyCheck, bool show);
+    void stopTipGridClearn();
+    void refreshGrid();
+    void playWinAni();
+    void GameOver(bool flg);
+    void JumpSettlement();
+    void doSkillElimate(gridControll* tempGrid, gridControll* secGrid, ELIMATE_TYPE eType,
+                        bool elimatePanbian, bool createNeadow);
+
+  private:
+    static void AddToCounter(int& counter, int delta);
+    // Level start stops after this many missing level-list rows in a row.
+    static constexpr int kMaxMissingLevels = 64;
+    void StarFillShown(float fill);
+    // The layer root of a layer, null when the scene has none.
+    engine::Transform* LayerRoot(int layer) const;
+    // Stores the built piece: moves it under its layer root and replaces the slot.
+    void StorePiece(gridControll* piece, GridPos pos);
+    void OnLevelSetUpFailed(int levelID);
+};

@@ -1,0 +1,101 @@
+#pragma once
+// A headless board: the board's objects built in a clean world, the controller begun, the
+// packaged element table, and helpers to build a board from a map text.
+#include <string>
+#include <vector>
+
+#include "board/BoardScene.h"
+#include "board/BoardServices.h"
+#include "board/EffectManager.h"
+#include "board/GameControll.h"
+#include "board/GridImage_Di.h"
+#include "board/PanelGame.h"
+#include "board/elimateGridInfo.h"
+#include "board/gameConstData.h"
+#include "board/gridControll.h"
+#include "board/levelInfo.h"
+#include "engine/core/Find.h"
+#include "engine/core/Random.h"
+#include "engine/store/Settings.h"
+#include "framework/LocalData.h"
+#include "tests/support/EngineFixture.h"
+
+namespace board_tests {
+
+class BoardFixture : public testing_support::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        GameControll::ResetBusyCounters();
+        objects_ = BuildBoardObjects();
+        gc = objects_.controller;
+        Step(1);  // the controller begins: start screen state, combo names
+        // The start screen hides the board root; the board's objects are inspected shown.
+        gc->parentTran->gameObject()->SetActive(true);
+    }
+    void TearDown() override {
+        levelInfo::Reset();
+        elimateGridInfo::Reset();
+        gameConstData::ClearLevelCache();
+        BoardServices::Reset();
+        GameControll::ResetBusyCounters();
+        // Stored overrides and cached reads must not reach the next test.
+        LocalData::MemorylInt.clear();
+        LocalData::MemoryString.clear();
+        LocalData::MemoryFloat.clear();
+        LocalData::MemoryBool.clear();
+        LocalData::Save();
+        engine::Settings::Shared().DeleteAll();
+        EngineFixture::TearDown();
+    }
+
+    // A refill table of the first `colours` plain colours, equal weights.
+    void UseColours(int colours) {
+        gc->dropList.clear();
+        gc->TotalDropPercent = 0;
+        for (int id = 1; id <= colours; ++id) {
+            gc->dropList.push_back({id, 10});
+            gc->TotalDropPercent += 10;
+        }
+    }
+
+    // Builds a board from a map text with fresh registries.
+    void Build(const std::string& map) {
+        gc->resetPortalDate();
+        gc->initBylevelId(map);
+    }
+
+    // A map of 81 entries: `fill` everywhere, then the given cells.
+    static std::string Map(const std::string& fill,
+                           const std::vector<std::pair<GridPos, std::string>>& cells = {}) {
+        std::vector<std::string> entries(81, fill);
+        for (const auto& [pos, key] : cells) entries[static_cast<size_t>(pos.y * 9 + pos.x)] = key;
+        std::string text;
+        for (size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
+        return text;
+    }
+
+    gridControll* At(GridPos pos, int layer = GRID_CENTER) const {
+        return gc->getMapGridData(pos, layer);
+    }
+
+    // Cells whose centre piece stands in a ready match.
+    std::vector<GridPos> ReadyMatches() const {
+        std::vector<GridPos> cells;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (gridControll* p = At({x, y});
+                    p && p->isBaseGrid() && gc->checkGridIsSameBy({x, y}, p->Id()))
+                    cells.push_back({x, y});
+        return cells;
+    }
+
+    BoardObjects objects_;
+    GameControll* gc = nullptr;
+};
+
+}  // namespace board_tests
+
+inline std::ostream& operator<<(std::ostream& os, const GridPos& p) {
+    return os << p.ToString();
+}
