@@ -29,6 +29,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+        } else if (arg == "--hot-update") {
+            if (!value(v)) return false;
+            out.hotUpdateUrl = v;
         } else if (arg == "--level") {
             if (!value(v)) return false;
             int n = 0;
@@ -63,6 +66,7 @@ std::string AppUsage() {
            "  --frames N        stop after N frames\n"
            "  --screenshot FILE write a PNG of the last frame on exit\n"
            "  --level N         start level N directly\n"
+           "  --hot-update URL  start with the hot-update screen against the bundle server URL\n"
            "  --data-dir DIR    keep settings and files in DIR instead of $XDG_DATA_HOME/kovakova\n"
            "  --seed S          fix the shared random source (tests)\n";
 }

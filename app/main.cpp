@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
+#include "framework/HotUpdate.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
         if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(options.level)) {
             engine::Log::Error("kovakova: level " + std::to_string(options.level) +
                                " could not be started");
+            engine::Application::Shutdown();
+            return 1;
+        }
+    } else if (!options.hotUpdateUrl.empty()) {
+        // The hot-update screen loads the main scene itself when it is done.
+        HotUpdate::RegisterScene("HotUpdateScene", options.hotUpdateUrl);
+        if (!engine::SceneManager::LoadScene("HotUpdateScene")) {
             engine::Application::Shutdown();
             return 1;
         }

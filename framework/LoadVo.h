@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "framework/AddressableBase.h"
@@ -64,6 +66,22 @@ class LoadVo {
 
     // "加载 id = {0} 失败" with `name`, on the game's debug log.
     static void LogLoadFailure(std::string_view name);
+
+    // ---- hot update (LoadVo_HotUpdate.cpp)
+    using StringDelegate = engine::Delegate<void(const std::string& text)>;
+    // The asset-bundle server's base address: SetServerURL's, else the packaged setting
+    // ResourceLoadType::AndroidURL on every platform (empty without settings).
+    static std::string ServerURL();
+    // Empty restores the packaged setting.
+    static void SetServerURL(std::string url);
+    // `fileName` behind the base address, with one "/" between them.
+    static std::string ServerPath(std::string_view fileName);
+    // Routines: one GET of "_BuildingTime.txt" / "AssetBundleVersion.txt"; the callback gets
+    // the reply's text, or "" when the request failed, timed out or had an error status.
+    static engine::Routine LoadBuildingTime(StringDelegate CallBack);
+    static engine::Routine LoadAssetBundleVersion(StringDelegate CallBack);
+    // A server that never answers ends the text requests after this long.
+    static inline double TextTimeoutSeconds = 15;
 
   private:
     enum class Source { Packaged, Addressable };

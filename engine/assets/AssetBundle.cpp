@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <ctime>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -15,6 +16,8 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr time_t kEntryTime = 946684800;  // 2000-01-01
 
 std::shared_ptr<AssetBundle> Report(std::string_view origin, const std::string& cause,
                                     std::string* error) {
@@ -274,11 +277,14 @@ std::optional<std::string> AssetBundleBuilder::ToBytes(std::string* error) const
     auto add = [&](const std::string& entry, const std::string& bytes) {
         zip_source_t* s = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
         if (!s) return false;
-        if (zip_file_add(archive, entry.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            zip_file_add(archive, entry.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(s);
             return false;
         }
-        return true;
+        // A fixed time keeps the archive, and so its MD5, the same for the same content.
+        return zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kEntryTime, 0) == 0;
     };
     bool added = add(std::string(AssetBundle::kManifestEntry), manifestText);
     for (const auto& [entry, bytes] : entries_) added = added && add(entry, bytes);

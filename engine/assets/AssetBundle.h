@@ -63,7 +63,8 @@ class AssetBundle {
 };
 
 // Writes bundles in the form AssetBundle reads: the content tools of the bundle server and
-// the tests build them with it.
+// the tests build them with it. The same content always gives the same bytes (entries carry a
+// fixed time), so a bundle's MD5 changes only when its content does.
 class AssetBundleBuilder {
   public:
     explicit AssetBundleBuilder(std::string name);

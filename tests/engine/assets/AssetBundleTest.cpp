@@ -78,6 +78,23 @@ TEST(AssetBundleTest, BuiltBundleReadsBackEntriesNameAndDependencies) {
     EXPECT_EQ(bundle->LoadText("missing.txt"), std::nullopt);
 }
 
+TEST(AssetBundleTest, SameContentGivesTheSameBytes) {
+    const std::string bytes = BuildBytes(AssetBundleBuilder("ui").Add("a.txt", "same"));
+    // Entry times are fixed rather than the build time, which would change the digest.
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &ze);
+    ASSERT_NE(archive, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(archive, "a.txt", 0, &st), 0);
+    EXPECT_EQ(st.mtime, 946684800);
+    zip_discard(archive);
+    zip_error_fini(&ze);
+    EXPECT_EQ(BuildBytes(AssetBundleBuilder("ui").Add("a.txt", "same")), bytes);
+    EXPECT_NE(BuildBytes(AssetBundleBuilder("ui").Add("a.txt", "other")), bytes);
+}
+
 TEST(AssetBundleTest, FileBundleStaysUsableAfterItsFileIsReplaced) {
     TestFolder dir;
     const std::string path = dir / "b1";
