@@ -8,6 +8,7 @@
 #include "engine/device/Screen.h"
 #include "engine/text/Numbers.h"
 #include "engine/ui/GUI.h"
+#include "framework/FrameRateSampler.h"
 
 void ApplicationFrame::Awake() {
     engine::Application::set_targetFrameRate(kTargetFrameRate);
@@ -18,14 +19,7 @@ void ApplicationFrame::Start() {
 }
 
 void ApplicationFrame::Update() {
-    ++m_FrameUpdate;
-    float now = engine::Time::realtimeSinceStartup();
-    float elapsed = now - m_LastUpdateShowTime;
-    if (elapsed >= m_UpdateShowDeltaTime && elapsed > 0) {
-        m_FPS = static_cast<float>(m_FrameUpdate) / elapsed;
-        m_FrameUpdate = 0;
-        m_LastUpdateShowTime = now;
-    }
+    SampleFrameRate(m_LastUpdateShowTime, m_UpdateShowDeltaTime, m_FrameUpdate, m_FPS);
 }
 
 std::string ApplicationFrame::LabelText() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A map for any hashable key that enumerates its entries in insertion order, as the game's
 // weight, step and pool tables expect; setting an existing key keeps its place and removing
-// one keeps the order of the others. Same interface as the text-keyed OrderedMap.
+// one keeps the order of the others. The text-keyed OrderedMap (StringMap.h) is this map with
+// lookups by string_view.
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -9,7 +10,10 @@
 #include <utility>
 #include <vector>
 
-template <class K, class V, class Hash = std::hash<K>>
+// `KeyArg` is how the members take a key: `const K&`, or a view type a transparent `Hash` and
+// `KeyEqual` can look up without building a K.
+template <class K, class V, class Hash = std::hash<K>, class KeyEqual = std::equal_to<K>,
+          class KeyArg = const K&>
 class Dictionary {
   public:
     using key_type = K;
@@ -22,45 +26,51 @@ class Dictionary {
         for (const Entry& e : entries) Set(e.first, e.second);
     }
 
-    void Set(const K& key, V value) {
+    // Adds the key at the end, or replaces the value of a present key without moving it.
+    void Set(KeyArg key, V value) {
         if (auto it = index_.find(key); it != index_.end()) {
             entries_[it->second].second = std::move(value);
             return;
         }
-        index_.emplace(key, entries_.size());
-        entries_.emplace_back(key, std::move(value));
+        index_.emplace(K(key), entries_.size());
+        entries_.emplace_back(K(key), std::move(value));
     }
     // Add-only insertion: false (and no change) when the key is present.
-    bool TryAdd(const K& key, V value) {
+    bool TryAdd(KeyArg key, V value) {
         if (ContainsKey(key)) return false;
         Set(key, std::move(value));
         return true;
     }
     // The value of `key`, added with a default value at the end when missing.
-    V& operator[](const K& key) {
+    V& operator[](KeyArg key) {
         if (auto it = index_.find(key); it != index_.end()) return entries_[it->second].second;
         Set(key, V{});
         return entries_.back().second;
     }
 
-    bool ContainsKey(const K& key) const { return index_.find(key) != index_.end(); }
+    bool ContainsKey(KeyArg key) const { return index_.find(key) != index_.end(); }
     // Pointer to the value, nullptr when the key is missing. Valid until the next change.
-    const V* Find(const K& key) const {
+    const V* Find(KeyArg key) const {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
-    V* Find(const K& key) {
+    V* Find(KeyArg key) {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
-    bool TryGetValue(const K& key, V& value) const {
+    bool TryGetValue(KeyArg key, V& value) const {
         const V* found = Find(key);
         if (!found) return false;
         value = *found;
         return true;
     }
+    V GetValueOr(KeyArg key, V fallback) const {
+        const V* found = Find(key);
+        return found ? *found : std::move(fallback);
+    }
 
-    bool Remove(const K& key) {
+    // Later entries move up one place; the order of the others is kept.
+    bool Remove(KeyArg key) {
         auto it = index_.find(key);
         if (it == index_.end()) return false;
         const std::size_t at = it->second;
@@ -92,9 +102,10 @@ class Dictionary {
         return values;
     }
 
+    // Same entries in the same order.
     bool operator==(const Dictionary& other) const { return entries_ == other.entries_; }
 
   private:
     std::vector<Entry> entries_;
-    std::unordered_map<K, std::size_t, Hash> index_;
+    std::unordered_map<K, std::size_t, Hash, KeyEqual> index_;
 };

@@ -5,6 +5,7 @@
 #include "engine/device/Screen.h"
 #include "engine/text/Numbers.h"
 #include "engine/ui/GUI.h"
+#include "framework/FrameRateSampler.h"
 
 void ShowFPS::Awake() {
     engine::Application::set_targetFrameRate(kTargetFrameRate);
@@ -15,14 +16,7 @@ void ShowFPS::Start() {
 }
 
 void ShowFPS::Update() {
-    ++m_FrameUpdate;
-    float now = engine::Time::realtimeSinceStartup();
-    float elapsed = now - m_LastUpdateShowTime;
-    if (elapsed >= m_UpdateShowDeltaTime && elapsed > 0) {
-        m_FPS = static_cast<float>(m_FrameUpdate) / elapsed;
-        m_FrameUpdate = 0;
-        m_LastUpdateShowTime = now;
-    }
+    SampleFrameRate(m_LastUpdateShowTime, m_UpdateShowDeltaTime, m_FrameUpdate, m_FPS);
 }
 
 std::string ShowFPS::LabelText() const {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/store/Settings.h"
 #include "engine/text/Numbers.h"
@@ -20,37 +21,6 @@ Storage::ErrorReporter& Reporter() {
 
 engine::Settings& Settings() {
     return engine::Settings::Shared();
-}
-
-// Keeps the parser's own message for the report; the parse itself never throws.
-class ParseErrorCatcher : public nlohmann::json_sax<nlohmann::ordered_json> {
-  public:
-    std::string message;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        return false;
-    }
-};
-
-std::string ParseErrorText(std::string_view text) {
-    ParseErrorCatcher catcher;
-    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &catcher,
-                                      nlohmann::detail::input_format_t::json, true, false);
-    return catcher.message.empty() ? std::string("parse error") : catcher.message;
 }
 
 // The value as the queue keeps it.
@@ -182,7 +152,7 @@ JsonObject Storage::getObject(std::string_view key) {
     nlohmann::ordered_json parsed =
         nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded()) {
-        std::string failure = ParseErrorText(text);
+        std::string failure = engine::Resources::JsonParseError(text);
         if (Reporter()) {
             Reporter()(kJsonParseErrorCode, failure);
         } else {

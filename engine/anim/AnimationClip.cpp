@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/anim/AnimJson.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,16 +18,13 @@ namespace {
 
 constexpr std::string_view kClipFolder = "anim/clips/";
 
-struct ClipRegistry {
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> registered;
-    // Loaded from resources; a null entry remembers a miss so it is not read (and logged)
-    // on every play.
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> loaded;
-};
+using animjson::Fail;
+using animjson::ReadFloat;
 
-ClipRegistry& Clips() {
-    static ClipRegistry registry;
-    return registry;
+animjson::NamedCache<AnimationClip>& Clips() {
+    static animjson::NamedCache<AnimationClip> cache(kClipFolder, "AnimationClip", "clip",
+                                                     &ParseAnimationClip);
+    return cache;
 }
 
 struct PropertySetters {
@@ -38,11 +36,6 @@ struct PropertySetters {
 PropertySetters& Setters() {
     static PropertySetters setters;
     return setters;
-}
-
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
 }
 
 // "localPosition.x" -> ("localPosition", 'x'); no dot gives component 0.
@@ -129,16 +122,6 @@ bool ApplyBuiltIn(GameObject& target, std::string_view property, float value) {
     return false;
 }
 
-bool ReadFloat(const nlohmann::ordered_json& j, std::string_view key, float& out,
-               std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<float>()))
-        return Fail(error, "\"" + std::string(key) + "\" must be a finite number");
-    out = it->get<float>();
-    return true;
-}
-
 bool ReadString(const nlohmann::ordered_json& j, std::string_view key, std::string& out,
                 std::string* error) {
     auto it = j.find(key);
@@ -198,34 +181,11 @@ void AnimationClip::SampleAnimation(GameObject* root, float time) const {
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view name) {
-    ClipRegistry& clips = Clips();
-    if (auto it = clips.registered.find(name); it != clips.registered.end()) return it->second;
-    if (auto it = clips.loaded.find(name); it != clips.loaded.end()) return it->second;
-
-    std::shared_ptr<AnimationClip> clip;
-    const std::string path = std::string(kClipFolder) + std::string(name);
-    if (!Resources::Exists(path)) {
-        Log::Warning("AnimationClip: no clip named '" + std::string(name) + "' (" + path + ")");
-    } else if (auto json = Resources::LoadJson(path)) {
-        auto parsed = std::make_shared<AnimationClip>();
-        std::string error;
-        if (ParseAnimationClip(*json, *parsed, &error)) {
-            if (parsed->name.empty()) parsed->name = std::string(name);
-            clip = std::move(parsed);
-        } else {
-            Log::Error("AnimationClip: '" + path + "' rejected: " + error);
-        }
-    }
-    clips.loaded.emplace(std::string(name), clip);
-    return clip;
+    return Clips().Load(name);
 }
 
 void AnimationClip::Register(std::shared_ptr<const AnimationClip> clip) {
-    if (!clip || clip->name.empty()) {
-        Log::Warning("AnimationClip: a registered clip needs a name");
-        return;
-    }
-    Clips().registered[clip->name] = std::move(clip);
+    Clips().Register(std::move(clip));
 }
 
 void AnimationClip::Unregister(std::string_view name) {
@@ -234,8 +194,7 @@ void AnimationClip::Unregister(std::string_view name) {
 }
 
 void AnimationClip::ClearCache() {
-    Clips().registered.clear();
-    Clips().loaded.clear();
+    Clips().Clear();
 }
 
 bool ParseAnimationClip(const nlohmann::ordered_json& json, AnimationClip& clip,

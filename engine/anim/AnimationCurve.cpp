@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/anim/AnimJson.h"
+
 namespace engine {
 
 namespace {
@@ -49,10 +51,7 @@ nlohmann::ordered_json NumberJson(float v) {
     return v;
 }
 
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
+using animjson::Fail;
 
 bool ReadKey(const nlohmann::ordered_json& j, Keyframe& key, std::string* error) {
     if (j.is_array()) {

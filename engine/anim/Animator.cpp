@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/anim/AnimJson.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
@@ -18,14 +19,13 @@ namespace {
 
 constexpr std::string_view kControllerFolder = "anim/controllers/";
 
-struct ControllerRegistry {
-    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> registered;
-    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> loaded;
-};
+using animjson::Fail;
+using animjson::Lower;
 
-ControllerRegistry& Controllers() {
-    static ControllerRegistry registry;
-    return registry;
+animjson::NamedCache<AnimatorController>& Controllers() {
+    static animjson::NamedCache<AnimatorController> cache(kControllerFolder, "AnimatorController",
+                                                          "controller", &ParseAnimatorController);
+    return cache;
 }
 
 const AnimationClip& EmptyClip() {
@@ -36,16 +36,6 @@ const AnimationClip& EmptyClip() {
 const std::string& EmptyName() {
     static const std::string name;
     return name;
-}
-
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 const char* TypeName(AnimatorParameterType type) {
@@ -201,40 +191,15 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view para
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
-    ControllerRegistry& reg = Controllers();
-    if (auto it = reg.registered.find(name); it != reg.registered.end()) return it->second;
-    if (auto it = reg.loaded.find(name); it != reg.loaded.end()) return it->second;
-
-    std::shared_ptr<AnimatorController> controller;
-    const std::string path = std::string(kControllerFolder) + std::string(name);
-    if (!Resources::Exists(path)) {
-        Log::Warning("AnimatorController: no controller named '" + std::string(name) + "' (" +
-                     path + ")");
-    } else if (auto json = Resources::LoadJson(path)) {
-        auto parsed = std::make_shared<AnimatorController>();
-        std::string error;
-        if (ParseAnimatorController(*json, *parsed, &error)) {
-            if (parsed->name.empty()) parsed->name = std::string(name);
-            controller = std::move(parsed);
-        } else {
-            Log::Error("AnimatorController: '" + path + "' rejected: " + error);
-        }
-    }
-    reg.loaded.emplace(std::string(name), controller);
-    return controller;
+    return Controllers().Load(name);
 }
 
 void AnimatorController::Register(std::shared_ptr<const AnimatorController> controller) {
-    if (!controller || controller->name.empty()) {
-        Log::Warning("AnimatorController: a registered controller needs a name");
-        return;
-    }
-    Controllers().registered[controller->name] = std::move(controller);
+    Controllers().Register(std::move(controller));
 }
 
 void AnimatorController::ClearCache() {
-    Controllers().registered.clear();
-    Controllers().loaded.clear();
+    Controllers().Clear();
 }
 
 bool ParseAnimatorController(const nlohmann::ordered_json& json, AnimatorController& controller,

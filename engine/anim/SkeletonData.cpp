@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/AnimJson.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -14,39 +15,19 @@ namespace {
 
 constexpr std::string_view kSkeletonFolder = "anim/";
 
-struct SkeletonRegistry {
-    std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> registered;
-    std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> loaded;
-};
+using animjson::Fail;
+using animjson::Lower;
+using animjson::ReadFloat;
 
-SkeletonRegistry& Skeletons() {
-    static SkeletonRegistry registry;
-    return registry;
-}
-
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+animjson::NamedCache<SkeletonData>& Skeletons() {
+    static animjson::NamedCache<SkeletonData> cache(kSkeletonFolder, "SkeletonData", "skeleton",
+                                                    &ParseSkeletonData);
+    return cache;
 }
 
 bool IsFactor(MotionChannel c) {
     return c == MotionChannel::Scale || c == MotionChannel::ScaleX || c == MotionChannel::ScaleY ||
            c == MotionChannel::Alpha;
-}
-
-bool ReadFloat(const nlohmann::ordered_json& j, std::string_view key, float& out,
-               std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<float>()))
-        return Fail(error, "\"" + std::string(key) + "\" must be a finite number");
-    out = it->get<float>();
-    return true;
 }
 
 bool ReadVector(const nlohmann::ordered_json& j, std::string_view key, Vector2& out,
@@ -206,39 +187,15 @@ std::string SkeletonData::AttachmentFor(std::string_view skin, std::string_view 
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view name) {
-    SkeletonRegistry& reg = Skeletons();
-    if (auto it = reg.registered.find(name); it != reg.registered.end()) return it->second;
-    if (auto it = reg.loaded.find(name); it != reg.loaded.end()) return it->second;
-
-    std::shared_ptr<SkeletonData> data;
-    const std::string path = std::string(kSkeletonFolder) + std::string(name);
-    if (name.empty() || !Resources::Exists(path)) {
-        Log::Warning("SkeletonData: no skeleton named '" + std::string(name) + "' (" + path + ")");
-    } else if (auto json = Resources::LoadJson(path)) {
-        auto parsed = std::make_shared<SkeletonData>();
-        std::string error;
-        if (ParseSkeletonData(*json, *parsed, &error)) {
-            if (parsed->name.empty()) parsed->name = std::string(name);
-            data = std::move(parsed);
-        } else {
-            Log::Error("SkeletonData: '" + path + "' rejected: " + error);
-        }
-    }
-    reg.loaded.emplace(std::string(name), data);
-    return data;
+    return Skeletons().Load(name);
 }
 
 void SkeletonData::Register(std::shared_ptr<const SkeletonData> data) {
-    if (!data || data->name.empty()) {
-        Log::Warning("SkeletonData: a registered skeleton needs a name");
-        return;
-    }
-    Skeletons().registered[data->name] = std::move(data);
+    Skeletons().Register(std::move(data));
 }
 
 void SkeletonData::ClearCache() {
-    Skeletons().registered.clear();
-    Skeletons().loaded.clear();
+    Skeletons().Clear();
 }
 
 bool ParseSkeletonData(const nlohmann::ordered_json& json, SkeletonData& data, std::string* error) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
 #include "engine/assets/Files.h"
 #include "engine/assets/Paths.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -21,8 +21,7 @@ std::string NormalizeName(std::string_view path) {
 std::optional<std::string> ResolveOrLog(std::string_view path) {
     std::optional<std::string> file = Resources::Resolve(path);
     if (!file) {
-        Log::Error("Resources: '" + std::string(path) + "' not found in " +
-                       Paths::ResourcesDir());
+        Log::Error("Resources: '" + std::string(path) + "' not found in " + Paths::ResourcesDir());
     }
     return file;
 }
@@ -99,13 +98,17 @@ std::optional<nlohmann::ordered_json> Resources::ParseJson(std::string_view text
     nlohmann::ordered_json value =
         nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!value.is_discarded()) return value;
-
-    ErrorCatcher catcher;
-    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &catcher,
-                                      nlohmann::detail::input_format_t::json, true, false);
-    if (catcher.message.empty()) catcher.message = "parse error";
-    Log::Error(std::string(origin) + ": " + catcher.message);
+    Log::Error(std::string(origin) + ": " + JsonParseError(text));
     return std::nullopt;
+}
+
+std::string Resources::JsonParseError(std::string_view text) {
+    ErrorCatcher catcher;
+    if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &catcher,
+                                          nlohmann::detail::input_format_t::json, true, false)) {
+        return {};
+    }
+    return catcher.message.empty() ? std::string("parse error") : catcher.message;
 }
 
 }  // namespace engine

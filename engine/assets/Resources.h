@@ -30,6 +30,8 @@ class Resources {
     // The parser behind LoadJson, for JSON from elsewhere; `origin` names it in the log line.
     static std::optional<nlohmann::ordered_json> ParseJson(std::string_view text,
                                                            std::string_view origin);
+    // Why `text` is not JSON ("parse error at line L, column C: ..."), or "" when it is.
+    static std::string JsonParseError(std::string_view text);
 };
 
 }  // namespace engine

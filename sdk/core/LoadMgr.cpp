@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/assets/Files.h"
 #include "engine/assets/Paths.h"
@@ -39,30 +40,6 @@ std::optional<Json> LoadJsonResource(std::string_view path) {
     if (json.is_discarded()) return std::nullopt;
     return json;
 }
-
-// Keeps the parser's message; the parser is told not to throw.
-class ParseErrorCatcher : public nlohmann::json_sax<Json> {
-  public:
-    std::string message;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        return false;
-    }
-};
 
 bool InReviewMode() {
     const ConfigData* config = VantrelSDK::Config();
@@ -112,9 +89,8 @@ std::optional<std::string> LoadMgr::GetBaseStrByPath(std::string_view path,
 }
 
 std::optional<Json> LoadMgr::ParseJsonObject(std::string_view text, std::string& error) {
-    ParseErrorCatcher catcher;
-    if (!Json::sax_parse(text, &catcher)) {
-        error = catcher.message.empty() ? "the text is not JSON" : catcher.message;
+    if (std::string failure = engine::Resources::JsonParseError(text); !failure.empty()) {
+        error = std::move(failure);
         return std::nullopt;
     }
     Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
