@@ -3,6 +3,7 @@
 // the layered 9 x 9 board and its registries, the refill table and the settlement flags. Its
 // per-frame loop advances the board only while every board animation has ended (the four
 // busy counters are 0) and decides the end of the level.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -292,6 +293,51 @@ class GameControll : public MyComponent {
     void doSkillElimate(gridControll* tempGrid, gridControll* secGrid, ELIMATE_TYPE eType,
                         bool elimatePanbian, bool createNeadow);
 
+    // ---- swap input and matching
+    // Seconds from an accepted swap to its resolution.
+    float exchageTime = 1.f;
+    void setClickGrid(bool flg, engine::Vector2 pos, bool isDoubleClick, bool isMouseUp);
+    void slideEnd();
+    void doExchange();
+    bool isCanExchange(gridControll* firstG, gridControll* sercondG) const;
+    void doMoveExchange(gridControll* firstGrid, gridControll* sercondGrid, bool flg, bool moveOne);
+    void doMoveExchangeFail(gridControll* firstGrid, gridControll* sercondGrid);
+    static void setGridWillBeClearn(const std::vector<gridControll*>& tempList);
+    std::vector<gridControll*> getColSameList(gridControll* gControl,
+                                              std::vector<gridControll*> gridList = {}) const;
+    std::vector<gridControll*> getRowSameList(gridControll* gControl,
+                                              std::vector<gridControll*> gridList = {}) const;
+    std::vector<gridControll*> arrangementList(const std::vector<gridControll*>& list1,
+                                               const std::vector<gridControll*>& list2,
+                                               gridControll* checkPos) const;
+
+    // ---- gravity and refill
+    bool Stepbystepilling(gridControll* grid, bool isMove);
+    bool checkIsCanSupplement(GridPos pos, bool checkPortal) const;
+    bool isObstacle(GridPos pos) const;
+    bool createMouthDropCheck(GridPos pos) const;
+    bool isCanDrop(GridPos pos, int layedIndex) const;
+    bool fillUpCanDrop(GridPos pos) const;
+    bool loopFillUpCanDrop(GridPos pos) const;
+    void setGridDoMove(GridPos form, GridPos pos, float dtime);
+    void createNewGridByPoint(std::string key, GridPos pos, int gRIDLAYER);
+    void createNewGridByDropPoint(std::string key, GridPos pos, int gRIDLAYER);
+    int getCreateGridRandomIdByDropId(int DropId);
+    int createNewGrioByShowMaxId();
+
+    // ---- specials made by match shapes
+    SKILL_TYPE getCreateSkill(const std::vector<gridControll*>& newList, GridPos pos) const;
+    bool createSkill(const std::vector<gridControll*>& newList, GridPos pos, bool ischeckPos);
+    void setCreateSkill(const std::vector<gridControll*>& newList, GridPos pos,
+                        SKILL_TYPE skillType, bool checkCanClick);
+    static void PlayCreateSkillSound(SKILL_TYPE type);
+
+    // ---- cascades
+    void reSetGridCheckState();
+    bool checkElimateByOne(gridControll* grid, bool flg);
+    void getArrountSameGrid(gridControll* grid, std::vector<GridPos>& group);
+    bool checkClearnByList(const std::vector<GridPos>& group);
+
   private:
     static void AddToCounter(int& counter, int delta);
     // Level start stops after this many missing level-list rows in a row.
@@ -302,4 +348,13 @@ class GameControll : public MyComponent {
     // Stores the built piece: moves it under its layer root and replaces the slot.
     void StorePiece(gridControll* piece, GridPos pos);
     void OnLevelSetUpFailed(int levelID);
+    // The swap record: the two swapped pieces and their match lists until the resolution.
+    engine::Ref<gridControll> swapFirst;
+    engine::Ref<gridControll> swapSecond;
+    std::vector<engine::Ref<gridControll>> swapListFirst;
+    std::vector<engine::Ref<gridControll>> swapListSecond;
+    void ResolveSwap();
+    void ResolveSwapSide(gridControll* swapped, const std::vector<engine::Ref<gridControll>>& list);
+    // Runs `fn` after `seconds` of scaled time unless this object is gone by then.
+    void After(float seconds, std::function<void()> fn);
 };

@@ -1,16 +1,9 @@
-// Rules of the board that later parts fill in: gravity and refill, cascades, the obstacles'
-// steps, hints and reshuffles, the win settlement and the specials. Until then each keeps
-// the board playable: nothing falls or cascades, a move always exists, and a won level ends
-// at once.
+// Rules of the board that later parts fill in: the obstacles' steps, hints and reshuffles,
+// the win settlement and the specials. Until then each keeps the board playable: a move
+// always exists, and a won level ends at once.
 #include "board/GameControll.h"
 #include "board/gridControll.h"
 #include "sdk/core/vp_Timer.h"
-
-void GameControll::fillDown() {}
-
-void GameControll::autoCheckelimate() {}
-
-void GameControll::autoCheckeAlbuttomElimate() {}
 
 void GameControll::createYuni() {}
 

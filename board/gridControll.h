@@ -218,6 +218,24 @@ class gridControll : public engine::Component {
     // "<first 17 characters of name>-(x, y)".
     static std::string CellName(std::string_view name, GridPos pos);
 
+    // ---- motion
+    void doMoveToPosition(GridPos pos, float dtime);
+    void doMoveByList(const std::vector<GridPos>& pList);
+    void doMoveNew(engine::Delegate<void()> _action);
+    void OnAnimatorMove();
+    void playDropAni();
+
+    // ---- clearing
+    void clearnSelfObj(ELIMATE_TYPE elimateType, bool isPangxiao);
+    void clearnSelfObjNew(ELIMATE_TYPE elimateType, float playAniTime, float removeDataTime);
+    void doClearn();
+    void doRemoveAniAndOhter(bool clearData);
+    void checkColloect();
+    void DoRemoveSound();
+    void removeData();
+    void playSynthesisAni();
+    void toCreateSkill();
+
   private:
     // The piece at this piece's cell on another layer.
     gridControll* Neighbour(GRIDLAYER layer) const;

@@ -56,7 +56,7 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
     // Body colours of the six candies (the middle of each candy's art).
     const unsigned body[7] = {0, 0xe8323c, 0xffd23f, 0x2f7bea, 0x36b84f, 0x9b4fd8, 0xff8a1f};
     // A fixed board without a ready match: neighbours in a row differ by one colour, in a
-    // column by three. A few cells hold line and bomb specials, two are empty, one a hole.
+    // column by three. A few cells hold line and bomb specials, one is empty, four are holes.
     std::vector<std::string> entries;
     auto colourAt = [](int x, int y) { return (x + 3 * y) % 6 + 1; };
     for (int y = 0; y < 9; ++y)
@@ -65,9 +65,11 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
         entries[static_cast<size_t>(y * 9 + x)] = key;
     };
     set(2, 2, std::to_string(1000 + colourAt(2, 2)));
-    set(5, 3, std::to_string(2000 + colourAt(5, 3)));
+    set(5, 5, std::to_string(2000 + colourAt(5, 5)));
     set(6, 6, std::to_string(3000 + colourAt(6, 6)));
     set(4, 4, "-1");
+    // Holes above the empty cell and its upper diagonals: nothing can fall into it.
+    for (int x = 3; x <= 5; ++x) set(x, 3, "-2");
     set(0, 8, "-2");
     auto bean = std::make_shared<levelBean>();
     bean->LevelDB.Movement = "20";
@@ -87,9 +89,9 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
     engine::SceneManager::Register("BoardScreenshotScene", [] { BuildBoardScene(); });
     ASSERT_TRUE(engine::SceneManager::LoadScene("BoardScreenshotScene"));
     ASSERT_TRUE(StartBoardLevel(1));
-    Step(3);
     GameControll* gc = GameControll::m_instance.get();
     ASSERT_TRUE(gc);
+    Step(3);
     ASSERT_EQ(gc->m_state, STATE_GAME);
     engine::TexturePtr frame = engine::Display::CaptureFrame();
     ASSERT_TRUE(frame);
@@ -113,7 +115,7 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
                 EXPECT_TRUE(Near(seen, Hex(0xf0dcb8))) << Describe(seen);
                 continue;
             }
-            if (x == 0 && y == 8) {
+            if ((x == 0 && y == 8) || (y == 3 && x >= 3 && x <= 5)) {
                 EXPECT_TRUE(Near(seen, camera->backgroundColor)) << Describe(seen);
                 continue;
             }
@@ -124,8 +126,8 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 79);
-    EXPECT_EQ(gc->getMapGridData({5, 3}, GRID_CENTER)->sKILL, SKILL_VLINE);
+    EXPECT_EQ(checked, 76);
+    EXPECT_EQ(gc->getMapGridData({5, 5}, GRID_CENTER)->sKILL, SKILL_VLINE);
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+// Touches become swaps of two neighbouring pieces; a swap that makes a line clears it, any
+// other swap slides back. Also the runs and match lists that the cascade check shares.
+#include <cstdlib>
+
+#include "board/BoardServices.h"
+#include "board/GameControll.h"
+#include "board/gridControll.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "framework/DelayFunction.h"
+#include "framework/DispathMethod.h"
+
+namespace {
+
+bool AreNeighbours(GridPos a, GridPos b) {
+    return (a.x == b.x && std::abs(a.y - b.y) == 1) || (a.y == b.y && std::abs(a.x - b.x) == 1);
+}
+
+std::vector<engine::Ref<gridControll>> Refs(const std::vector<gridControll*>& list) {
+    std::vector<engine::Ref<gridControll>> out;
+    out.reserve(list.size());
+    for (gridControll* p : list) out.emplace_back(p);
+    return out;
+}
+
+}  // namespace
+
+void GameControll::After(float seconds, std::function<void()> fn) {
+    engine::GameObject* owner = gameObject();
+    DelayFunction::Static_RunFunctionForSeconds(
+        engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
+}
+
+void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleClick*/,
+                                bool /*isMouseUp*/) {
+    if (moveStep == 0 || _isOver || isRefresh || m_state == STATE_REFRESHGRID) return;
+    const GridPos cell = GetGridPosFromPosition(pos);
+    if (isUserSkill) {
+        // Boosters belong to the booster rules; an armed one is dropped here.
+        isUserSkill = false;
+        itemType = ITEM_NONE;
+        tempTipTime = 0;
+        isOperation = true;
+        firstClick.reset();
+        return;
+    }
+    gridControll* touched = getMapGridData(cell, GRID_CENTER);
+    if (flg) {
+        if (touched && touched->isNormal() && touched->CheckCanClick())
+            firstClick = touched;
+        else
+            firstClick.reset();
+        return;
+    }
+    gridControll* first = firstClick.get();
+    if (!first || !touched || !AreNeighbours(first->m_pos, cell)) return;
+    secrondClick = touched;
+    if (touched->isNormal() && touched->CheckCanClick())
+        slideEnd();
+    else
+        secrondClick.reset();
+}
+
+void GameControll::slideEnd() {
+    if (moveStep <= 0) return;
+    if (!firstClick || !secrondClick) {
+        engine::Log::Info("firstClick or secrondClick is null");
+        return;
+    }
+    if (AreNeighbours(firstClick->m_pos, secrondClick->m_pos))
+        doExchange();
+    else
+        engine::Log::Info("firstClick and secrondClick is not cant exchange");
+}
+
+bool GameControll::isCanExchange(gridControll* firstG, gridControll* sercondG) const {
+    if (!firstG || !sercondG) return false;
+    auto matchable = [](gridControll* g) {
+        return g->elimateGridInfo && g->elimateGridInfo->isCanElimate;
+    };
+    if (firstG->sKILL == SKILL_RAINBOW && sercondG->sKILL == SKILL_NORMAL && !matchable(sercondG))
+        return false;
+    if (sercondG->sKILL == SKILL_RAINBOW && firstG->sKILL == SKILL_NORMAL && !matchable(firstG))
+        return false;
+    return true;
+}
+
+void GameControll::doExchange() {
+    stopTipGridClearn();
+    gridControll* f = firstClick.get();
+    gridControll* s = secrondClick.get();
+    firstClick.reset();
+    secrondClick.reset();
+    if (!f || !s) return;
+    swapFirst = f;
+    swapSecond = s;
+    const GridPos posF = f->m_pos, posS = s->m_pos;
+    reverSetGrid(posF, posS, GRID_CENTER);
+    if (isDebug) {
+        doMoveExchange(f, s, true, false);
+        return;
+    }
+    tempTipTime = 0;
+    isOperation = true;
+    f->willBeClearn = true;
+    s->willBeClearn = true;
+
+    // Pair combos are not played yet: a pair of specials resolves as a plain swap.
+    const std::vector<gridControll*> lf = arrangementList(getColSameList(f), getRowSameList(f), f);
+    setGridWillBeClearn(lf);
+    const std::vector<gridControll*> ls = arrangementList(getColSameList(s), getRowSameList(s), s);
+    setGridWillBeClearn(ls);
+    for (gridControll* g : {f, s})
+        if (g->isBaseGrid() && g->sKILL == SKILL_NORMAL) g->willBeClearn = false;
+
+    if (lf.size() < 2 && ls.size() < 2) {
+        BoardServices::PlaySound("SoundError");
+        doMoveExchange(f, s, false, false);
+        reverSetGrid(f->m_pos, s->m_pos, GRID_CENTER);
+        return;
+    }
+    BoardServices::PlaySound("SoundPlayerMove");
+    DispathMethod::dispathEvent("CanvasGuideHide");
+    useMoves();
+    GameMovingCount(1);
+    doMoveExchange(f, s, true, false);
+    for (gridControll* g : {f, s})
+        if (g->Id() == 69) g->reSetGridIndex();
+    PlayCreateSkillSound(getCreateSkill(lf, f->m_pos));
+    PlayCreateSkillSound(getCreateSkill(ls, s->m_pos));
+    swapListFirst = Refs(lf);
+    swapListSecond = Refs(ls);
+    After(exchageTime, [this] { ResolveSwap(); });
+}
+
+void GameControll::ResolveSwap() {
+    ResolveSwapSide(swapFirst.get(), swapListFirst);
+    ResolveSwapSide(swapSecond.get(), swapListSecond);
+    swapFirst.reset();
+    swapSecond.reset();
+    swapListFirst.clear();
+    swapListSecond.clear();
+    GameMovingCount(-1);
+}
+
+void GameControll::ResolveSwapSide(gridControll* swapped,
+                                   const std::vector<engine::Ref<gridControll>>& list) {
+    if (!swapped) return;
+    if (list.size() < 2) {
+        swapped->willBeClearn = false;
+        return;
+    }
+    ++comboNum;
+    AddScoreByType(SCORE_TYPE::Normal, swapped->transform()->position());
+    std::vector<gridControll*> members;
+    for (const auto& ref : list)
+        if (gridControll* p = ref.get()) members.push_back(p);
+    createSkill(members, swapped->m_pos, false);
+    swapped->clearnSelfObj(ELIMATE_NORMAL, false);
+    for (const auto& ref : list)
+        if (gridControll* p = ref.get()) p->clearnSelfObj(ELIMATE_NORMAL, false);
+}
+
+void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercondGrid, bool flg,
+                                  bool moveOne) {
+    if (!firstGrid || !sercondGrid) return;
+    engine::Ref<gridControll> f = firstGrid, s = sercondGrid;
+    const engine::Vector3 toF = getPositionByPoint(firstGrid->m_pos.x, firstGrid->m_pos.y, -50);
+    engine::Tween t = engine::Tweens::DOLocalMove(firstGrid->transform(), toF, gameSpeed);
+    if (!flg) {
+        t.OnComplete(engine::Delegate<void()>::Owned(gameObject(), [this, f, s] {
+            if (f && s) doMoveExchangeFail(f.get(), s.get());
+        }));
+    }
+    if (!moveOne) {
+        const engine::Vector3 toS =
+            getPositionByPoint(sercondGrid->m_pos.x, sercondGrid->m_pos.y, 0);
+        engine::Tweens::DOLocalMove(sercondGrid->transform(), toS, gameSpeed);
+    }
+    GameMovingCount(1);
+    After(gameSpeed, [] { GameMovingCount(-1); });
+}
+
+void GameControll::doMoveExchangeFail(gridControll* firstGrid, gridControll* sercondGrid) {
+    for (gridControll* g : {firstGrid, sercondGrid}) {
+        if (!g) continue;
+        engine::Ref<gridControll> ref = g;
+        engine::Tweens::DOLocalMove(g->transform(), getPositionByPoint(g->m_pos.x, g->m_pos.y, 0),
+                                    gameSpeed)
+            .OnComplete(engine::Delegate<void()>::Owned(g->gameObject(), [ref] {
+                if (ref) ref->willBeClearn = false;
+            }));
+    }
+    GameMovingCount(1);
+    After(gameSpeed, [] { GameMovingCount(-1); });
+}
+
+void GameControll::setGridWillBeClearn(const std::vector<gridControll*>& tempList) {
+    if (tempList.size() < 2) return;
+    for (gridControll* p : tempList)
+        if (p) p->willBeClearn = true;
+}
+
+std::vector<gridControll*> GameControll::getColSameList(gridControll* gControl,
+                                                        std::vector<gridControll*> gridList) const {
+    if (!gControl) return gridList;
+    const GridPos at = gControl->m_pos;
+    for (int dir : {-1, 1}) {
+        for (int y = at.y + dir;; y += dir) {
+            gridControll* p = getMapGridData({at.x, y}, GRID_CENTER);
+            if (!p || !p->isCanGetToElimate() || !p->isNormal() || p->Id() != gControl->Id()) break;
+            gridList.push_back(p);
+        }
+    }
+    return gridList;
+}
+
+std::vector<gridControll*> GameControll::getRowSameList(gridControll* gControl,
+                                                        std::vector<gridControll*> gridList) const {
+    if (!gControl) return gridList;
+    const GridPos at = gControl->m_pos;
+    for (int dir : {-1, 1}) {
+        for (int x = at.x + dir;; x += dir) {
+            gridControll* p = getMapGridData({x, at.y}, GRID_CENTER);
+            if (!p || !p->isCanGetToElimate() || !p->isNormal() || p->Id() != gControl->Id()) break;
+            gridList.push_back(p);
+        }
+    }
+    return gridList;
+}
+
+std::vector<gridControll*> GameControll::arrangementList(const std::vector<gridControll*>& list1,
+                                                         const std::vector<gridControll*>& list2,
+                                                         gridControll* checkPos) const {
+    std::vector<gridControll*> result;
+    if (list1.size() >= 2 && list2.size() >= 2) {
+        result = list1;
+        result.insert(result.end(), list2.begin(), list2.end());
+    } else {
+        result = list1.size() > list2.size() ? list1 : list2;
+    }
+    if (result.size() >= 3 || list1.empty() || list2.empty() || !checkPos) return result;
+    const GridPos corner = canCreateAircraft(list1, list2, checkPos->m_pos, checkPos->Id());
+    if (corner.x == -1 && corner.y == -1) return result;
+    result = list1;
+    result.insert(result.end(), list2.begin(), list2.end());
+    result.push_back(getMapGridData(corner, GRID_CENTER));
+    return result;
+}
