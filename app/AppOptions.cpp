@@ -29,6 +29,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+        } else if (arg == "--server") {
+            if (!value(v)) return false;
+            out.serverUrl = v;
         } else if (arg == "--hot-update") {
             if (!value(v)) return false;
             out.hotUpdateUrl = v;
@@ -67,6 +70,7 @@ std::string AppUsage() {
            "  --screenshot FILE write a PNG of the last frame on exit\n"
            "  --level N         start level N directly\n"
            "  --hot-update URL  start with the hot-update screen against the bundle server URL\n"
+           "  --server URL      the SDK API server's base address (none: packaged configuration)\n"
            "  --data-dir DIR    keep settings and files in DIR instead of $XDG_DATA_HOME/kovakova\n"
            "  --seed S          fix the shared random source (tests)\n";
 }

@@ -10,6 +10,7 @@ struct AppOptions {
     int frames = -1;  // -1: run until quit
     std::string dataDir;
     std::string screenshot;        // PNG of the last frame, written on exit
+    std::string serverUrl;         // non-empty: the SDK API server's base address
     std::string hotUpdateUrl;      // non-empty: start with the hot-update screen
     int level = 0;                 // > 0: start this level directly (developer convenience)
     std::optional<uint64_t> seed;  // tests only: fixes the shared random source

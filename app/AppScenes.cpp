@@ -9,9 +9,20 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/core/SDKManager.h"
+#include "sdk/core/VantrelSDK.h"
 
 namespace {
 using namespace engine;
+
+// Stands in for the start screen's SDK start until that screen exists: once the scene runs,
+// the SDK starts with the app's version and reports when it is ready.
+class SdkStarter : public Component {
+  public:
+    void Start() override {
+        vantrel::SDKManager::init([] { Log::Info("kovakova: SDK start complete"); });
+    }
+};
 
 RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     RectTransform* rt = go->rectTransform();
@@ -36,6 +47,9 @@ Text* AddLabel(Transform* parent, const std::string& name, const std::string& te
 // The main scene until the game's own objects take it over: the camera, a canvas on the
 // 720-wide design surface, the six pieces, a title and the start button.
 void BuildMainScene() {
+    vantrel::VantrelSDK::CreateRoot();
+    GameObject::Create("SdkStarter")->AddComponent<SdkStarter>();
+
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->AddComponent<Camera>();
     cameraObject->transform()->set_position({0, 0, -10});

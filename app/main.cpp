@@ -15,6 +15,7 @@
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
+#include "sdk/core/VantrelSDK.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
     const bool headless = engine::Display::isHeadless();
 
+    if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.

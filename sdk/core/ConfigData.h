@@ -4,6 +4,7 @@
 // answer cached by an earlier run, and the default packaged with the app. Lists and records
 // parsed from text values are kept per key until the layers change.
 #include <any>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -148,7 +149,171 @@ class ConfigData {
     // The native installed-app check (package name); unset means nothing is installed.
     static inline std::function<bool(std::string_view package)> _isAppInstalled;
 
+    // ------------------------------------------------------------ key table
+    // One getter per configuration key, named by its property name; the key each reads is
+    // given in ConfigData_Keys.cpp. Missing keys give 0, false or nullopt.
+
+    // Whole numbers, read as they are.
+    int HourlyId() const;
+    int StartGameReqPerCt() const;
+    int FreeStepMinLv() const;
+    int DailyTasksNeedTimes() const;
+    int DailyTasksFirstNeedTimes() const;
+    int CreateFlyRedbagTime() const;
+    int LevelRewardUseCloseRedbagRate() const;
+    int LevelRewardUseDaZhuanPanRate() const;
+    int PreLoadVideoDelayTime() const;
+    int DzpDailyMaxContLimit() const;
+    int WDBPopDayLimit() const;
+    int ADType() const;
+    int HourlyBaseCount() const;
+    int UDTrackEventCountMax() const;
+    int UDTrackEventDayBefor() const;
+    int HoulyDailyCountLimit() const;
+    int SurpriseCountLimit() const;
+    int GuogKillCountLimit() const;
+    int CKPermissionMaxCount() const;
+    int PushADLimit() const;
+    int CloseRBShowTipsTarget() const;
+    int LowEcpmValue() const;
+    int MHAmount() const;
+    int FlyRedBagMoveTime() const;
+    int TipsAdBalance() const;
+    int TipsAdDailyCount() const;
+    int RequestCQGRewardAdsCount() const;
+    int RequestCQGDrawCount() const;
+    int ForcedVideoCT() const;
+    int PopRouTipsMaxCount() const;
+    // Switches: true only when the key holds the whole number 1.
+    bool IsOpenYSXY() const;
+    bool IsOpenCQGForChildren() const;
+    bool IsOpenCQGForParent() const;
+    bool IsClosePreloadAD() const;
+    bool IsInGamePreloadAD() const;
+    bool IsLadderFirstTXNeedAd() const;
+    bool IsLadderTXNeedAd() const;
+    bool IsForcedShowAd() const;
+    bool IsOpenTXSucFission() const;
+    bool IsFromLoadedJoinCachePool() const;
+    bool IsOpenVideoAds() const;
+    bool IsOpenSalpshAds() const;
+    bool IsOpenNativeAds() const;
+    bool IsOpenBannerAds() const;
+    bool IsSkipVideoAds() const;
+    bool IsOpenComments() const;
+    bool IsOpenPerDlg() const;
+    bool IsOpenPushGame() const;
+    bool IsDaZhuanPanRedbagOpen() const;
+    bool IsOpenScoreNotify() const;
+    bool IsOpenAntiAddiction() const;
+    bool IsOpenAgeTip() const;
+    bool IsOpenDZP() const;
+    bool IsOpenQD() const;
+    bool IsOpenST() const;
+    bool IsOpenGG() const;
+    bool IsOpenMS() const;
+    bool IsOpenMH() const;
+    bool IsOpenCQG() const;
+    bool IsOpenHelp() const;
+    bool IsOpenGameOverFission() const;
+    bool IsOpenDDHB() const;
+    bool IsOpenStepRB() const;
+    bool IsOpenFission() const;
+    bool IsHideVideoIcon() const;
+    bool TipsAdIsOpenHourlyKill() const;
+    bool TipsAdIsOpenGuogKill() const;
+    bool TipsAdIsOpenSignIn() const;
+    // "IsCleanPropInLv" as a boolean (true/false, or a number: not 0 is true).
+    bool IsClearPropByInLvCompleted() const;
+    // Reads no key.
+    static constexpr bool IsOpenFirstRedbag() { return true; }
+    // Texts.
+    std::optional<std::string> HeadVersion() const;
+    std::optional<std::string> Name() const;
+    std::optional<std::string> RedBagConfig() const;
+    std::optional<std::string> CurrentAppIOSID() const;
+    std::optional<std::string> WxPanelContent() const;
+    std::optional<std::string> WxOfficialName() const;
+    std::optional<std::string> UDTrackEventVersion() const;
+    std::optional<std::string> GmVideoIds() const;
+    std::optional<std::string> GmSplashIds() const;
+    std::optional<std::string> GmInsertIds() const;
+    std::optional<std::string> TxSplash() const;
+    std::optional<std::string> AndVideoId() const;
+    std::optional<std::string> IosVideoId() const;
+    std::optional<std::string> AndNativeId() const;
+    std::optional<std::string> IosNativeId() const;
+    std::optional<std::string> Language() const;
+    std::optional<std::string> SurpriseActId() const;
+    std::optional<std::string> DzpActId() const;
+    std::optional<std::string> RedBagTxDayLimitTips() const;
+    std::optional<std::string> ChatGroupID() const;
+    std::optional<std::string> DownloadJumpUrl() const;
+    std::optional<std::string> JTHelp() const;
+    // Text lists: split at ";".
+    std::optional<std::vector<std::string>> RewardRBRatio() const;
+    std::optional<std::vector<std::string>> AutoPopTipsCfg() const;
+    std::optional<std::vector<std::string>> NotifyMsg() const;
+    std::optional<std::vector<std::string>> ShopPagCfg() const;
+    std::optional<std::vector<std::string>> ShopCfg() const;
+    // Text lists: split at ",".
+    std::optional<std::vector<std::string>> DDHBCDTimer() const;
+    std::optional<std::vector<std::string>> LoginBtnOpt() const;
+    std::optional<std::vector<std::string>> PushLimitADCT() const;
+    std::optional<std::vector<std::string>> PropCfg() const;
+    std::optional<std::vector<std::string>> CommentsCfg() const;
+    std::optional<std::vector<std::string>> GmADInfo() const;
+    std::optional<std::vector<std::string>> TxADInfo() const;
+    // Whole-number lists: split at ",".
+    std::optional<std::vector<int>> WDBShowLimit() const;
+    std::optional<std::vector<int>> StepDayLimitCt() const;
+    std::optional<std::vector<int>> VideoCfg() const;
+    std::optional<std::vector<int>> VideoRewardCfg() const;
+    std::optional<std::vector<int>> TipsAdEcpmlevelInterval() const;
+    // Record tables keyed by their first field.
+    std::optional<ConfigRecords> WDBContent() const;
+    std::optional<ConfigRecords> HourlyContent() const;
+    std::optional<ConfigRecords> GuogContent() const;
+    std::optional<ConfigRecords> DailyTasksConfig() const;
+    std::optional<ConfigRecords> SignAmount() const;
+    // Record tables keyed by position.
+    std::optional<ConfigRecords> WDBPop() const;
+    std::optional<ConfigRecords> ApprenticeContent() const;
+
+    // The ladder tiers of "RedBagTasksConfig", or of "RedBagTasksConfigLowEcpm" for a low-eCPM
+    // user (LowEcpmValue below the stored ECPM_MAX) when that text is not empty. Records keyed
+    // by their first field, fields 0 and 11 exchanged (0 the display order, 11 the step
+    // number), then keyed by the display order, a later record replacing an earlier one. Kept
+    // under the key used. No text: nullopt; a record of fewer than 12 fields reports 10002
+    // "<key>|<reason>" and gives nullopt.
+    std::optional<ConfigRecords> RedBagTasksConfig() const;
+    // The lucky-wheel awards of the JSON array "dzp_act_awards": per object its property values
+    // in order (names not read) as seven slots, slot 2 yuan turned to fen (halves to even),
+    // keyed by slot 0 as a whole number, a later id replacing an earlier one. Kept under
+    // "dzp_act_awards". A missing array gives nullopt; a broken one reports 10002
+    // "DzpAwards|<reason>".
+    using AwardRecord = std::array<std::optional<std::string>, 7>;
+    using AwardTable = std::map<int, AwardRecord>;
+    std::optional<AwardTable> DzpAwards() const;
+
+    // ------------------------------------------------------------ layer upkeep
+
+    // Forgets the parsed value of the key.
+    void _clearByKey(std::string_view key);
+    // Drops the manual layer and every parsed value.
+    void _clearAll();
+    // Forgets the cached and this run's answer, then _clearAll; IsLoadedNetConf stays.
+    void ClearRemoteAndLastCache();
+    // This run's answer is held.
+    bool IsFillRemoteData() const { return remote_.has_value(); }
+    // The layer holds a member named `key`, whatever its value.
+    static bool _containsKey(const Json* layer, std::string_view key) {
+        return containsKey(layer, key);
+    }
+
   private:
+    int Int(std::string_view key) const;
+    bool Switch(std::string_view key) const;
     template <class T>
     std::optional<T> Lookup(std::string_view key) const;
     void DropManualAndCache();

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/VantrelSDK.h"
 
@@ -76,10 +77,18 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
         engine::Log::Error("VaAppConfig: the settings are not a JSON object; using the defaults");
         return c;
     }
+    Read(json, "CurrentVersion", c.CurrentVersion);
     Read(json, "CurrentSafeTime", c.CurrentSafeTime);
     Read(json, "IsDevelop", c.IsDevelop);
     Read(json, "IsDebug", c.IsDebug);
+    Read(json, "IsWaitLoaded", c.IsWaitLoaded);
+    Read(json, "IsSkipVideoAd", c.IsSkipVideoAd);
     Read(json, "IsRemoteTestOpt", c.IsRemoteTestOpt);
+    Read(json, "TestWxAdAndroidId", c.TestWxAdAndroidId);
+    Read(json, "TestAndRewardAdPosId", c.TestAndRewardAdPosId);
+    Read(json, "TestAndNativePosId", c.TestAndNativePosId);
+    Read(json, "TestAndSplashPosId", c.TestAndSplashPosId);
+    Read(json, "TestAndBannerPosId", c.TestAndBannerPosId);
     int language = static_cast<int>(c.Language);
     Read(json, "Language", language);
     if (language == static_cast<int>(ELanguage::CN) ||
@@ -89,10 +98,39 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
         WrongType("Language", "1 (CN) or 2 (EN)");
     }
     Read(json, "AppId", c.AppId);
+    Read(json, "IOSID", c.IOSID);
     Read(json, "ResPathId", c.ResPathId);
     Read(json, "Channel", c.Channel);
+    Read(json, "DesignWidth", c.DesignWidth);
+    Read(json, "AndStatKey", c.AndStatKey);
+    Read(json, "IOSStatKey", c.IOSStatKey);
+    Read(json, "WxAppId", c.WxAppId);
+    Read(json, "WxAppSecret", c.WxAppSecret);
+    Read(json, "WxAndGYAppId", c.WxAndGYAppId);
+    Read(json, "WxAndGYSecret", c.WxAndGYSecret);
+    Read(json, "WxIosGYAppId", c.WxIosGYAppId);
+    Read(json, "WxIosGYSecret", c.WxIosGYSecret);
+    Read(json, "WxAdAndroidId", c.WxAdAndroidId);
+    Read(json, "WxAdIOSId", c.WxAdIOSId);
+    Read(json, "CrashAndroidId", c.CrashAndroidId);
+    Read(json, "CrashAndroidSecret", c.CrashAndroidSecret);
+    Read(json, "CrashIOSId", c.CrashIOSId);
+    Read(json, "CrashIOSSecret", c.CrashIOSSecret);
+    Read(json, "ShareKitId", c.ShareKitId);
+    Read(json, "ShareKitSecret", c.ShareKitSecret);
     Read(json, "tagForLog", c.tagForLog);
+    Read(json, "IosSplashPosId", c.IosSplashPosId);
+    Read(json, "AndSplashPosId", c.AndSplashPosId);
+    Read(json, "IosNativePosId", c.IosNativePosId);
+    Read(json, "AndNativePosId", c.AndNativePosId);
+    Read(json, "IosShortNativePosId", c.IosShortNativePosId);
+    Read(json, "AndShortNativePosId", c.AndShortNativePosId);
+    Read(json, "IosBannerPosId", c.IosBannerPosId);
+    Read(json, "AndBannerPosId", c.AndBannerPosId);
+    Read(json, "AndRewardAdPosId", c.AndRewardAdPosId);
+    Read(json, "IosRewardAdPosId", c.IosRewardAdPosId);
     Read(json, "InvitationUrl", c.InvitationUrl);
+    Read(json, "SInvitationUrl", c.SInvitationUrl);
     Read(json, "WxShareTitle", c.WxShareTitle);
     Read(json, "WxShareImageUrl", c.WxShareImageUrl);
     Read(json, "IsUseAllScorePanel", c.IsUseAllScorePanel);
@@ -127,6 +165,98 @@ std::string VaAppConfig::MyInvitationUrl() const {
     const ConfigData* config = VantrelSDK::Config();
     if (config && config->isScoreModel()) return config->DownLoadJumpUrl();
     return InvitationUrl;
+}
+
+namespace {
+
+void RemoteTestWarning(std::string_view id) {
+    CommFun::Log(std::string(VaAppConfig::kRemoteTestWarning) + (id.empty() ? "" : " ") +
+                 std::string(id));
+}
+
+// Element `index` of a configuration list; nullopt without configuration, list or element.
+std::optional<std::string> ListElement(std::optional<std::vector<std::string>> (ConfigData::*list)()
+                                           const,
+                                       std::size_t index) {
+    const ConfigData* config = VantrelSDK::Config();
+    if (!config) return std::nullopt;
+    std::optional<std::vector<std::string>> items = (config->*list)();
+    if (!items || index >= items->size()) return std::nullopt;
+    return (*items)[index];
+}
+
+}  // namespace
+
+std::optional<std::string> VaAppConfig::TxAdId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning(TestWxAdAndroidId);
+        return TestWxAdAndroidId;
+    }
+    return ListElement(&ConfigData::TxADInfo, 0);
+}
+
+std::optional<std::string> VaAppConfig::GmAdId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning(TestWxAdAndroidId);
+        return TestWxAdAndroidId;
+    }
+    return ListElement(&ConfigData::GmADInfo, 0);
+}
+
+std::optional<std::string> VaAppConfig::WxGyAppId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning("");
+        return std::string();
+    }
+    return ListElement(&ConfigData::TxADInfo, 1);
+}
+
+std::optional<std::string> VaAppConfig::WxGyAppSecret() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning("");
+        return std::string();
+    }
+    return ListElement(&ConfigData::TxADInfo, 2);
+}
+
+std::optional<std::string> VaAppConfig::GmGyAppId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning("");
+        return std::string();
+    }
+    return ListElement(&ConfigData::GmADInfo, 1);
+}
+
+std::string VaAppConfig::WxAdAndId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning(TestWxAdAndroidId);
+        return TestWxAdAndroidId;
+    }
+    return WxAdAndroidId;
+}
+
+std::optional<std::string> VaAppConfig::SplashPosId() const {
+    const ConfigData* config = VantrelSDK::Config();
+    const int network = AdNetworkType ? AdNetworkType() : (config ? config->ADType() : 0);
+    if (network == 2) return config ? config->GmSplashIds() : std::nullopt;
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning(TestAndSplashPosId);
+        return TestAndSplashPosId;
+    }
+    return config ? config->TxSplash() : std::nullopt;
+}
+
+std::string VaAppConfig::BannerPosId() const {
+    if (IsRemoteTestOpt) {
+        RemoteTestWarning(TestAndBannerPosId);
+        return TestAndBannerPosId;
+    }
+    return AndBannerPosId;
+}
+
+std::vector<std::string> VaAppConfig::AndRewardAdIds() const {
+    if (IsRemoteTestOpt) RemoteTestWarning("");
+    return AndRewardAdPosId;
 }
 
 }  // namespace vantrel

@@ -1,7 +1,10 @@
 #pragma once
 // The SDK's build-time settings record, packaged as the resource "Vantrel/VaAppConfig": build
-// flags, the app's identity, log tag, review-mode panels, share texts and the scrambler keys.
+// flags, the app's identity, outside services' ids, ad position ids, share texts, review-mode
+// panels and the scrambler keys.
 // Loaded once on first use; IsDebug may change while running (the remote debug switch).
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +26,59 @@ class VaAppConfig {
     // Replaces the record by the defaults overlaid with `json` (tests, and a reload).
     static void Load(const nlohmann::ordered_json& json);
 
-    int CurrentSafeTime = 0;  // yyyyMMdd, end of the store review window
+    std::string CurrentVersion;  // not read
+    int CurrentSafeTime = 0;     // yyyyMMdd, end of the store review window
     bool IsDevelop = false;
     bool IsDebug = false;
+    // New-user stamp at start, and the game's preload event also starts the new-user flow.
+    bool IsWaitLoaded = false;
+    // Rewarded videos granted without being shown (cleared at start unless IsDebug).
+    bool IsSkipVideoAd = false;
+    // Remote (cloud) test build: test ad ids, empty attribution ids, log lines marked.
     bool IsRemoteTestOpt = false;
+    std::string TestWxAdAndroidId;
+    std::string TestAndRewardAdPosId;
+    std::string TestAndNativePosId;
+    std::string TestAndSplashPosId;
+    std::string TestAndBannerPosId;
     ELanguage Language = ELanguage::CN;
     std::string AppId;
+    std::string IOSID;
     int ResPathId = 1;
     std::string Channel;
+    int DesignWidth = 720;
+    // Outside services' ids, keys and secrets: settings of the build, never written to a log.
+    std::string AndStatKey;
+    std::string IOSStatKey;
+    std::string WxAppId;
+    std::string WxAppSecret;
+    std::string WxAndGYAppId;
+    std::string WxAndGYSecret;
+    std::string WxIosGYAppId;
+    std::string WxIosGYSecret;
+    std::string WxAdAndroidId;
+    std::string WxAdIOSId;
+    std::string CrashAndroidId;
+    std::string CrashAndroidSecret;
+    std::string CrashIOSId;
+    std::string CrashIOSSecret;
+    std::string ShareKitId;
+    std::string ShareKitSecret;
     std::string tagForLog = "vantrelSDK___";
+    // Ad position ids.
+    std::string IosSplashPosId;
+    std::string AndSplashPosId;
+    std::string IosNativePosId;
+    std::string AndNativePosId;
+    std::string IosShortNativePosId;
+    std::string AndShortNativePosId;
+    std::string IosBannerPosId;
+    std::string AndBannerPosId;
+    std::vector<std::string> AndRewardAdPosId;
+    std::vector<std::string> IosRewardAdPosId;
+    // Base of the invitation link; the user's code is appended.
     std::string InvitationUrl;
+    std::string SInvitationUrl;
     std::string WxShareTitle = "Tamblor：消烦恼，消压力，萌狗陪你度过愉快时光！";
     std::string WxShareImageUrl;
     bool IsUseAllScorePanel = false;
@@ -57,8 +103,37 @@ class VaAppConfig {
     std::string IdGatewaySecretId;
     std::string IdGatewaySecretKey;
 
+    // ------------------------------------------------------------ getters
+    // The configuration-based ones answer nullopt without a configuration, list or element.
+    // Remote test builds log "Warning 注意:云测版本!!" (with the test id an id getter returns).
+
+    const std::string& Chanel() const { return Channel; }
+    // TxAD element 0; the test id in remote test builds.
+    std::optional<std::string> TxAdId() const;
+    // GmAD element 0; the test id in remote test builds.
+    std::optional<std::string> GmAdId() const;
+    // TxAD elements 1 and 2, GmAD element 1; "" in remote test builds.
+    std::optional<std::string> WxGyAppId() const;
+    std::optional<std::string> WxGyAppSecret() const;
+    std::optional<std::string> GmGyAppId() const;
+    std::string WxAdAndId() const;
+    // GmSplashID under the ad-mediation network (2), whatever the build; else the test id in
+    // remote test builds, else TxSplash.
+    std::optional<std::string> SplashPosId() const;
+    std::string BannerPosId() const;
+    const std::string& NativePosId() const { return AndNativePosId; }
+    const std::string& NativeShortPosId() const { return AndShortNativePosId; }
+    std::vector<std::string> AndRewardAdIds() const;
     // In review mode the configured download page, otherwise InvitationUrl.
     std::string MyInvitationUrl() const;
+    const std::string& MyWxShareTitle() const { return WxShareTitle; }
+    const std::string& MyWxShareImageUrl() const { return WxShareImageUrl; }
+    const std::vector<std::string>& MyScorePanelNames() const { return ScorePanelNames; }
+
+    // The ad module's network (1 direct, 2 mediation), filled in by the ad manager. Unset:
+    // the configuration's ADType.
+    static inline std::function<int()> AdNetworkType;
+    static constexpr std::string_view kRemoteTestWarning = "Warning 注意:云测版本!!";
 
   private:
     static VaAppConfig FromJson(const nlohmann::ordered_json& json);

@@ -1,18 +1,86 @@
 #pragma once
-// Root of the services SDK. Here only its static accessors of the module objects that the
-// utilities reach (the reporter and the configuration); the start-up creates those modules,
-// and until it has, the accessors answer null.
+// Root of the services SDK: one component in the main scene. It starts the SDK once (module
+// objects in a fixed order, the configuration request with its time-out), runs the start flow
+// of new and returning users when the configuration answers or the time-out fires, stamps new
+// users and forwards pause and resume to the SDK bus. Modules that live above this library
+// (envelopes, ads, draws, panels) are reached through Services, which those libraries fill.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace vantrel {
 
+class AcquireConfig;
+class AsyncDownload;
 class ConfigData;
 class Report;
+class StepStateData;
+class vp_Timer;
+struct EventParam;
 
-class VantrelSDK {
+class VantrelSDK : public engine::Component {
   public:
+    using Json = nlohmann::ordered_json;
+    using Callback = std::function<void()>;
+
+    // ============================================================ neighbours
+    // What the start-up and the user flows ask of the modules above this library. An empty
+    // member keeps its fallback (a log line, or the behaviour named).
+    struct Services {
+        // Called once per module that lives above this library, in start-up order, with the
+        // module's class name ("RedBag", "TxModule", ...).
+        std::function<void(std::string_view module)> createModule;
+        // RedBag::init(RedbagConfig).
+        std::function<void(const std::string& config)> redBagInit;
+        // RedBag::AddBalance(amount); returns the amount. Fallback: unconfigured, nothing.
+        std::function<int(int amount)> redBagAddBalance;
+        // RedBag balance in fen. Fallback: the stored VT_RED_BALANCE.
+        std::function<int()> redBagBalance;
+        // RedBag Config InitialAmount in fen. Fallback: 0.
+        std::function<int()> redBagInitialAmount;
+        // Ad::Init, Ad::preLoadAds, Splash::Init, NativeAd::OnUpdate.
+        std::function<void()> adInit;
+        std::function<void()> adPreLoadAds;
+        std::function<void()> splashInit;
+        std::function<void()> nativeAdUpdate;
+        // Ad::ShowRewardVideo(id, from, cb). Fallback: cb(false).
+        std::function<void(int id, int from, std::function<void(bool)> cb)> showRewardVideo;
+        // Report::initStatSDK, the crash reporter, the share service's start and consent.
+        std::function<void()> initStatSDK;
+        std::function<void()> initCrashReporter;
+        std::function<void()> startShareService;
+        std::function<void(bool granted)> sharePrivacyConsent;
+        // JniBridge::submitStatPolicyGrantResult.
+        std::function<void(bool granted)> submitStatPolicyGrantResult;
+        // The referral query "queryInvitChildren"; the answer is none on failure.
+        std::function<void(const std::string& queryId,
+                           std::function<void(std::optional<Json>)> onComplete)>
+            queryInvitChildren;
+        // The anti-addiction watch of the start.
+        std::function<void()> execAntiAddiction;
+        // Level hooks and feature openers of the facade.
+        std::function<void(int lv)> levelUp;
+        std::function<void(Callback onShow, Callback onHide, int from)> levelReward;
+        std::function<void(Callback onShow, Callback onHide)> openRewardRedBag;
+        std::function<void(std::string_view opener)> openView;
+    };
+    static void SetServices(Services services);
+    static const Services& services();
+
+    // ============================================================ seams used by the utilities
+
     // The analytics reporter; null before the start-up.
     static vantrel::Report* Report();
     // The remote configuration; null before the start-up.
@@ -20,19 +88,109 @@ class VantrelSDK {
 
     // The running game version handed to the start-up; sent as `version` with every request.
     static inline std::string GameVersion = "1.0.0";
-    // This run is the first one on the device (sent as `first_open`).
+    // No first-start stamp (VT_NEW_USER) was stored when the start-up ran (`first_open`).
     static inline bool IsNewUser = false;
-    // Unix seconds of the SDK start; reports carry `Interval` = now minus this.
+    // Unix seconds of the configuration request; reports carry `Interval` = now minus this.
     static inline int StartTimeStamp = 0;
 
-    // Runs after every configuration answer (and the start-up time-out): the start flow that
-    // the SDK root installs with _setOnConfigUpdate. Nothing while none is installed.
+    // The update flow, run by the configuration fetcher at the end of every fetch and by the
+    // start-up time-out. A hook installed with _setOnConfigUpdate replaces it (tests of the
+    // fetcher alone).
     static void OnConfigUpdate();
     static void _setOnConfigUpdate(std::function<void()> hook);
 
     // Installed by the start-up (and by tests); an empty pointer removes the module.
     static void _setReport(std::unique_ptr<vantrel::Report> report);
     static void _setConfig(std::unique_ptr<ConfigData> config);
+
+    // ============================================================ root and start-up
+
+    static constexpr float kConfigTimeout = 3.3f;
+    static constexpr float kNewUserSyncDelay = 0.5f;
+    // Module objects of the start-up, in their order.
+    static constexpr std::string_view kModuleOrder[] = {
+        "RedBag",   "Vivo",   "TxModule",      "Lottery",         "Apprentice",
+        "Verified", "Report", "AcquireConfig", "TxModuleReserve", "InviteTxModule",
+        "SyncData", "Ad",     "PushGameMgr"};
+
+    // Places the SDK root object "VantrelSDK" under `parent` (the scene's top without one)
+    // and answers its component. With a server override the override stays the API base
+    // address for the run, whatever the configuration names.
+    static VantrelSDK* CreateRoot(engine::Transform* parent = nullptr);
+    static void SetServerOverride(std::optional<std::string> baseUrl);
+    static const std::optional<std::string>& ServerOverride();
+
+    // Stores version and completion callback, starts the SDK once, answers the new-user flag.
+    static bool init(std::string_view gameVersion, Callback hideCallBack);
+    // A re-fetch of the configuration; `cb` gets it when that fetch ends. Nothing before the
+    // start-up.
+    static void ReqConfig(std::function<void(ConfigData&)> cb);
+    static void LoadConfig();
+    static void InitStepData();
+    void OnJavaMsg(std::string_view message);
+    static void onPause();
+    static void onResume();
+
+    static VantrelSDK* Ins() { return _self.get(); }
+    static AcquireConfig* acquireConfig();
+    static AsyncDownload* RemoteLoader();
+    static bool IsSkipVideoAd() { return SkipVideoAd; }
+    // Stored invitation code "IC", "" when absent.
+    static std::string Ic();
+
+    // Build settings of the start that the settings record does not carry.
+    static inline bool IsWaitLoaded = false;
+    static inline int DesignWidth = 720;
+    static inline bool SkipVideoAd = false;
+
+    static inline bool IsInit = false;
+    static inline bool IsLoaded = false;
+    static inline int NewUserRBState = 0;
+    static inline std::shared_ptr<StepStateData> StepData;
+    static inline std::optional<Json> ApprenticeData;
+    static inline std::optional<Json> InvitChildrenData;
+    static inline std::string GMPassword = "kovakova-QXTRB";
+    static inline Callback InitialUserHideCallBack;
+
+    // Back to the state before the start-up (tests: one process, many runs). Modules go.
+    static void _resetForTests();
+
+    // Engine hooks.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool isPause) override;
+    void OnDestroy() override;
+
+    int _eggsCount = 0;
+    bool prefabOpe = false;
+
+  private:
+    static void _init();
+    static void _startLoadCfg();
+    void _resetRootScale();
+    void onAuth(const EventParam* p);
+    void onRequestPerssion(const EventParam* p);
+
+    // The update flow and the user flows.
+    static void _afterUIBundle();
+    static void _initNewUser();
+    static void _initOldUser();
+    static void _execRedBagStep();
+    static void _showInitRedBag();
+    static void _showVerified();
+    static void _execVerified();
+    static void _initOver();
+    static void _onGamePreloadCompled(const EventParam* p);
+    static void _checkResetAB();
+    static void ReportInterval(std::string_view eventKey);
+    // Runs the hook of _setOnConfigUpdate when one is installed.
+    static bool _runOnConfigUpdateHook();
+    static void InvokeHideCallBack();
+
+    static inline engine::Ref<VantrelSDK> _self;
+    static inline engine::Ref<vp_Timer> _reqCfgTimeout;
+    static inline bool _userBlockDone = false;
 };
 
 }  // namespace vantrel

@@ -21,7 +21,9 @@ TEST_F(CommFunClose, ForceCloseReportsThenQuitsTwoSecondsLater) {
     const auto events = Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"], "pb_comm_forcedout");
-    EXPECT_TRUE(events[0]["attributes"].empty());
+    // Only the reporter's common pairs: the close adds none of its own.
+    EXPECT_EQ(events[0]["attributes"].size(), 19u);
+    EXPECT_FALSE(events[0]["attributes"].contains("ErrMsg"));
 
     // 1.9 s of game time: still running.
     Step(114);

@@ -53,7 +53,8 @@ TEST_F(CommFunLog, OnErrorLogsWholeMessageAndReportsTheFirstHundredCharacters) {
         const auto events = Events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0]["event"], "pb_comm_err");
-        ASSERT_EQ(events[0]["attributes"].size(), 1u);
+        // ErrMsg and the reporter's 19 common pairs.
+        ASSERT_EQ(events[0]["attributes"].size(), 20u);
         EXPECT_EQ(events[0]["attributes"]["ErrMsg"], "Code:" + code + "|Msg:" + c.reported);
     }
 }

@@ -1,0 +1,269 @@
+// SDKManager and SDKData: the game-side facade over the SDK root and its modules.
+#include "sdk/core/SDKManager.h"
+
+#include "engine/core/Time.h"
+#include "engine/device/Clipboard.h"
+#include "engine/device/Device.h"
+#include "framework/RingStorage.h"
+#include "framework/Storage.h"
+#include "sdk/core/CommFun.h"
+#include "sdk/core/ConfigData.h"
+#include "sdk/core/EventMgr.h"
+#include "sdk/core/LOCALKEY.h"
+#include "sdk/core/Language.h"
+#include "sdk/core/Report.h"
+#include "sdk/core/UIMgr.h"
+#include "sdk/core/UserInfo.h"
+#include "sdk/core/VaAppConfig.h"
+#include "sdk/core/VantrelSDK.h"
+#include "sdk/core/Vivo.h"
+#include "sdk/core/vp_Timer.h"
+
+namespace vantrel {
+
+namespace {
+
+using StorageMgr::Storage;
+
+const ConfigData* Config() {
+    return VantrelSDK::Config();
+}
+
+bool CashOn() {
+    return Config() && Config()->IsOpenRedBag();
+}
+
+bool ReviewOn() {
+    return Config() && Config()->isScoreModel();
+}
+
+// Without the module behind a hook the game still goes on: both callbacks run.
+void RunBoth(const SDKManager::Callback& onShow, const SDKManager::Callback& onHide) {
+    if (onShow) onShow();
+    if (onHide) onHide();
+}
+
+void OpenView(std::string_view opener) {
+    if (VantrelSDK::services().openView) {
+        VantrelSDK::services().openView(opener);
+    } else {
+        CommFun::Log(std::string(opener) + ": not available");
+    }
+}
+
+void Login(SDKManager::BoolCallback cb, bool isApple) {
+    Vivo::GetUserInfo(
+        [cb = std::move(cb)](int state, const Vivo::Table&) {
+            if (cb) cb(state == engine::ShareLoginClient::kSuccess);
+        },
+        isApple);
+}
+
+}  // namespace
+
+void SDKManager::init(Callback cb) {
+    VantrelSDK::init(engine::Device::AppVersion(), std::move(cb));
+}
+
+void SDKManager::ShowRewardVideo(int id, int from, BoolCallback cb) {
+    if (!CashOn() || ReviewOn()) {
+        if (cb) cb(true);
+        return;
+    }
+    if (VantrelSDK::services().showRewardVideo) {
+        VantrelSDK::services().showRewardVideo(id, from, std::move(cb));
+    } else if (cb) {
+        cb(false);
+    }
+}
+
+void SDKManager::LevelUp(int lv) {
+    if (VantrelSDK::services().levelUp) {
+        VantrelSDK::services().levelUp(lv);
+        return;
+    }
+    Storage::setInt(LOCALKEY::MAX_LEVEL, lv);
+    EventMgr::ins().send(EVENT_KEY::LV_UP);
+}
+
+void SDKManager::LevelReward(Callback onShow, Callback onHide, int from) {
+    if (VantrelSDK::services().levelReward) {
+        VantrelSDK::services().levelReward(std::move(onShow), std::move(onHide), from);
+        return;
+    }
+    RunBoth(onShow, onHide);
+}
+
+void SDKManager::OpenRewardRedBag(Callback onShow, Callback onHide) {
+    if (CashOn() && VantrelSDK::services().openRewardRedBag) {
+        VantrelSDK::services().openRewardRedBag(std::move(onShow), std::move(onHide));
+        return;
+    }
+    RunBoth(onShow, onHide);
+}
+
+void SDKManager::OpenSignView() {
+    OpenView("OpenSignView");
+}
+void SDKManager::OpenRouletteView() {
+    OpenView("OpenRouletteView");
+}
+void SDKManager::OpenHourlyKillView() {
+    OpenView("OpenHourlyKillView");
+}
+void SDKManager::OpenApprenticeView() {
+    OpenView("OpenApprenticeView");
+}
+void SDKManager::OpenGuogKillView() {
+    OpenView("OpenGuogKillView");
+}
+void SDKManager::JumpToUpdateView() {
+    OpenView("JumpToUpdateView");
+}
+void SDKManager::OpenAgeTipView() {
+    UIMgr::showUI("AgeTipPanel");
+}
+
+void SDKManager::Toast(std::string_view str) {
+    UIMgr::ShowToastTip(str, std::nullopt, 1);
+}
+
+void SDKManager::AppleLogin(BoolCallback cb) {
+    Login(std::move(cb), true);
+}
+
+void SDKManager::WxLogin(BoolCallback cb) {
+    Login(std::move(cb), false);
+}
+
+void SDKManager::WxShareFrind(BoolCallback /*cb*/) {
+    engine::Clipboard::Set(CommFun::InvitationUrl());
+    UIMgr::ShowToastTip(Language::G_COPY_URL_SUCCESS() + ",去分享吧!", std::nullopt, 1);
+    vp_Timer::In(1.f, vp_Timer::Callback([] { CommFun::JumpToOtherApp(); }));
+}
+
+void SDKManager::SubmitEvent(std::string_view eventId, int value) {
+    if (Report* report = VantrelSDK::Report()) report->SubmitEvent(eventId, "LV", value);
+}
+
+std::optional<std::string> SDKManager::GetTextByType(EIConType type) {
+    switch (type) {
+        case EIConType::Qiandao:
+            return Language::G_TITLE_3();
+        case EIConType::Shoutu:
+            return Language::G_TITLE_0();
+        case EIConType::Guoguan:
+            return Language::G_TITLE_2();
+        case EIConType::XingfuZP:
+            return Language::G_XINGFUZP();
+        case EIConType::ZhengdianSha:
+            return Language::G_ZHENGDIANSHA();
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> SDKManager::GetUrlByType(EIConType type) {
+    std::string_view file;
+    switch (type) {
+        case EIConType::Miaosha:
+            file = "UI_zhengdianmiaosha.png";
+            break;
+        case EIConType::Manghe:
+            file = "manghe.png";
+            break;
+        case EIConType::Doudong:
+            file = "fenzhonghongbao.png";
+            break;
+        case EIConType::Piaofu:
+            file = "piaofuhongbao.png";
+            break;
+        case EIConType::Jieti:
+            file = "img/748c04e1-b6b2-4045-b363-76e4177c7e5c.png";
+            break;
+        case EIConType::Shoutu:
+            file = "red_bag11111.png";
+            break;
+        default:
+            return std::nullopt;
+    }
+    return std::string(kImageHost) + std::string(file);
+}
+
+int SDKManager::GetBalance() {
+    if (VantrelSDK::services().redBagBalance) return VantrelSDK::services().redBagBalance();
+    return Storage::getInt(LOCALKEY::RED_BALANCE, 0);
+}
+
+bool SDKManager::UpdateBalance(int value) {
+    const int amount = value * 100;
+    if (GetBalance() + amount < 0) return false;
+    if (VantrelSDK::services().redBagAddBalance) VantrelSDK::services().redBagAddBalance(amount);
+    return true;
+}
+
+// ---------------------------------------------------------------- SDKData
+
+void SDKData::Awake() {
+    Singleton<SDKData>::Awake();
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+}
+
+bool SDKData::IsOpenRedBag() const {
+    return CashOn();
+}
+bool SDKData::IsOpenFission() const {
+    return Config() && Config()->IsOpenFission();
+}
+bool SDKData::isScoreModel() const {
+    return ReviewOn();
+}
+bool SDKData::IsHideVideoIcon() const {
+    return Config() && Config()->IsHideVideoIcon();
+}
+std::string SDKData::Chanel() const {
+    return VaAppConfig::Ins().Channel;
+}
+
+bool SDKData::IsShowFlyRedBag() {
+    if (!IsOpenRedBag()) return false;
+    if (!m_coolTime.IsCan()) return false;
+    m_coolTime.SetTime(FlyRedBagCD());
+    return true;
+}
+
+float SDKData::FlyRedBagCD() const {
+    return Config() ? static_cast<float>(Config()->CreateFlyRedbagTime()) : 0.f;
+}
+float SDKData::FlyRedBagMoveWaitTime() const {
+    return Config() ? static_cast<float>(Config()->FlyRedBagMoveTime()) : 0.f;
+}
+bool SDKData::IsNeedLogin() const {
+    return UserInfo::ins().vivoID.empty();
+}
+std::optional<std::vector<std::string>> SDKData::LoginOpt() const {
+    return Config() ? Config()->LoginBtnOpt() : std::nullopt;
+}
+float SDKData::FreeStepLevel() const {
+    return Config() ? static_cast<float>(Config()->FreeStepMinLv()) : 0.f;
+}
+bool SDKData::IsShowSign() const {
+    return Config() && Config()->IsOpenQD();
+}
+bool SDKData::IsShowZhuanPan() const {
+    return Config() && Config()->IsOpenDZP();
+}
+bool SDKData::IsShowMiaoSha() const {
+    return Config() && Config()->IsOpenMS();
+}
+bool SDKData::IsShowShouTu() const {
+    return Config() && Config()->IsOpenST();
+}
+bool SDKData::IsShowQiangTi() const {
+    return Config() && Config()->IsOpenGG();
+}
+bool SDKData::IsShowMiaoShaTips() const {
+    return !StorageMgr::RingStorage::day().getValue<bool>(LOCALKEY::IS_HOURLY_TX, false);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,67 @@
+#pragma once
+// The SDK panel manager as the core sees it: panels opened by template name, the toast and the
+// stock prompts, the UI bundle switch. The panels library installs the working manager
+// (Install); until then every call logs and behaves like a UI bundle without that template:
+// nothing opens and no callback runs, except the bundle preload, which continues at once.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// What the core sets on a panel it opened; the panels library's panel base implements it.
+class UIPanelAccess {
+  public:
+    virtual ~UIPanelAccess() = default;
+    // Panel: a red envelope opens by itself when this panel closes.
+    virtual void set_IsAutoOpenRedBag(bool) {}
+    // Reward envelope: on hide it may open the hourly or surprise feature once a day.
+    virtual void set_IsAutoPop(bool) {}
+    // Reward envelope: the amount shown (fen); with isHideAddBalance it adds it when closed.
+    virtual void setAmount(int /*amount*/, bool /*isHideAddBalance*/) {}
+    // Prompt ("PromptPanel"): content at a font size, the close icon, the confirm action (run
+    // by the confirm button instead of hiding) and the action run whenever it hides.
+    virtual void initPrompt(std::string_view /*content*/, int /*fontSize*/, bool /*showCloseIcon*/,
+                            std::function<void()> /*confirmCB*/,
+                            std::function<void()> /*iconCloseCB*/) {}
+    virtual void hide() {}
+};
+
+class UIMgr {
+  public:
+    using Callback = std::function<void()>;
+    using PanelCallback = std::function<void(UIPanelAccess& panel)>;
+
+    struct Hooks {
+        std::function<void(std::string_view panelName, PanelCallback callback, Callback onShow,
+                           Callback onHide)>
+            showUI;
+        std::function<void(std::string_view str, const std::optional<std::string>& value1,
+                           float duration)>
+            showToastTip;
+        std::function<void()> showForceUpdateView;
+        std::function<void()> showUpdateView;
+        std::function<void(Callback cb)> preLoadAB;
+        std::function<void()> resetAB;
+    };
+    // Replaces every hook; an empty member keeps its fallback.
+    static void Install(Hooks hooks);
+
+    // Opens the panel of that template name; `callback` gets the panel once it is set up.
+    static void showUI(std::string_view panelName, PanelCallback callback = nullptr,
+                       Callback onShow = nullptr, Callback onHide = nullptr);
+    static void ShowToastTip(std::string_view str, const std::optional<std::string>& value1,
+                             float duration);
+    // Fallback: red envelopes off for the run (manual layer IsOpenRedBag 0) and INIT_OVER,
+    // without a prompt.
+    static void ShowForceUpdateView();
+    static void ShowUpdateView();
+    // "NotifyPanel".
+    static void ShowNotifyPanel();
+    // Fallback: `cb` at once (the bundle counts as the loaded one).
+    static void PreLoadAB(Callback cb);
+    static void ResetAB();
+};
+
+}  // namespace vantrel
