@@ -293,6 +293,31 @@ class GameControll : public MyComponent {
     void doSkillElimate(gridControll* tempGrid, gridControll* secGrid, ELIMATE_TYPE eType,
                         bool elimatePanbian, bool createNeadow);
 
+    // ---- firing of specials: sweeps, bomb areas and their shared steps
+    std::vector<gridControll*> vLine(GridPos pos, GridPos triggerPos, ELIMATE_TYPE cStype,
+                                     bool Directelimination, bool needClearnState, bool playAni,
+                                     bool createNeadow);
+    std::vector<gridControll*> hLine(GridPos pos, GridPos triggerPos, ELIMATE_TYPE cStype,
+                                     bool Directelimination, bool needClearnState, bool playAni,
+                                     bool createNeadow);
+    void playhvLineAni(GridPos pos, bool flg);
+    std::vector<gridControll*> boomElimate(GridPos pos, bool isDouble, ELIMATE_TYPE cStype,
+                                           bool Directelimination, bool needClearnState,
+                                           bool createNeadow);
+    void playBoomAni(gridControll* tempGrid, bool isDouble, ELIMATE_TYPE cStype, bool createNeadow);
+    void rainBomm(gridControll* gridRain, gridControll* eGrid);
+    void rainBoomLianxian(gridControll* gridRain, GridPos posTo, float dtime, float totalTime,
+                          std::function<void()> callBack, bool iscreateNeadow);
+    void launchRainBowThunder(gridControll* _item, gridControll* _target);
+    void stopRainBowThunder();
+    void clearnList(const std::vector<gridControll*>& newList, ELIMATE_TYPE elimateType);
+    void checkSkillCollect(int gid, GridPos pos);
+    void shakeCheckBoard();
+    std::vector<gridControll*> getSkillGridAll(SKILL_TYPE type) const;
+    std::vector<gridControll*> getSkillGridGreaterAll(SKILL_TYPE type) const;
+    static bool hasSkillGrid(const std::vector<gridControll*>& newList, SKILL_TYPE type);
+    static bool hasSkillGridGreater(const std::vector<gridControll*>& newList, SKILL_TYPE type);
+
     // ---- swap input and matching
     // Seconds from an accepted swap to its resolution.
     float exchageTime = 1.f;

@@ -42,7 +42,3 @@ void GameControll::GameOver(bool /*flg*/) {
 }
 
 void GameControll::JumpSettlement() {}
-
-void GameControll::doSkillElimate(gridControll* /*tempGrid*/, gridControll* /*secGrid*/,
-                                  ELIMATE_TYPE /*eType*/, bool /*elimatePanbian*/,
-                                  bool /*createNeadow*/) {}
