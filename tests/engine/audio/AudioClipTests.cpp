@@ -19,7 +19,7 @@ using engine::AudioClip;
 using engine::AudioClips;
 
 // Hand-built WAV files, so each field can be broken on its own.
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -46,7 +46,7 @@ void PutId(std::vector<uint8_t>& out, const char* id) {
     out.insert(out.end(), id, id + 4);
 }
 
-std::vector<uint8_t> BuildWav(const WavSpec& s) {
+std::vector<uint8_t> BuildWav(const WavLayout& s) {
     std::vector<uint8_t> body;
     PutId(body, "WAVE");
     if (s.withFmt) {
@@ -97,7 +97,7 @@ class AudioClipTest : public testing_support::EngineFixture {};
 
 struct GoodCase {
     const char* label;
-    WavSpec spec;
+    WavLayout layout;
     int frames;
     double seconds;
 };
@@ -120,20 +120,20 @@ TEST_F(AudioClipTest, ReadsTheLengthAndFormatOfSupportedEncodings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        auto clip = AudioClip::FromWav(c.label, BuildWav(c.spec));
+        auto clip = AudioClip::FromWav(c.label, BuildWav(c.layout));
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), c.label);
         EXPECT_EQ(clip->samples(), c.frames);
         EXPECT_DOUBLE_EQ(clip->lengthAsDouble(), c.seconds);
         EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.seconds));
-        EXPECT_EQ(clip->channels(), c.spec.channels);
-        EXPECT_EQ(clip->frequency(), static_cast<int>(c.spec.rate));
-        EXPECT_EQ(clip->bitsPerSample(), c.spec.bits);
-        EXPECT_EQ(clip->isFloat(), c.spec.format == 3);
+        EXPECT_EQ(clip->channels(), c.layout.channels);
+        EXPECT_EQ(clip->frequency(), static_cast<int>(c.layout.rate));
+        EXPECT_EQ(clip->bitsPerSample(), c.layout.bits);
+        EXPECT_EQ(clip->isFloat(), c.layout.format == 3);
         // The mixer's copy is a plain 44-byte-header file with whole frames only.
         const auto& wav = clip->wavData();
         ASSERT_EQ(wav.size(),
-                  44u + static_cast<size_t>(c.frames) * c.spec.channels * (c.spec.bits / 8));
+                  44u + static_cast<size_t>(c.frames) * c.layout.channels * (c.layout.bits / 8));
         EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
         EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
         auto again = AudioClip::FromWav("again", wav);
@@ -145,7 +145,7 @@ TEST_F(AudioClipTest, ReadsTheLengthAndFormatOfSupportedEncodings) {
 
 struct BadCase {
     const char* label;
-    WavSpec spec;
+    WavLayout layout;
     const char* message;
 };
 
@@ -166,7 +166,7 @@ TEST_F(AudioClipTest, RejectsBrokenOrUnsupportedFilesWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ClearLog();
-        EXPECT_EQ(AudioClip::FromWav(c.label, BuildWav(c.spec)), nullptr);
+        EXPECT_EQ(AudioClip::FromWav(c.label, BuildWav(c.layout)), nullptr);
         EXPECT_TRUE(Logged(std::string("AudioClip '") + c.label + "': " + c.message));
     }
 }
