@@ -1,5 +1,9 @@
 // The scenes of the executable.
+#include <algorithm>
+#include <string>
+
 #include "app/AppOptions.h"
+#include "board/BoardScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -9,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/UserUtility.h"
 #include "sdk/core/SDKManager.h"
 #include "sdk/core/VantrelSDK.h"
 
@@ -30,6 +35,18 @@ RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 s
     rt->anchoredPosition = position;
     rt->sizeDelta = size;
     return rt;
+}
+
+// The level the start button asked for; the board scene starts it once it has loaded.
+int g_pendingLevel = 0;
+
+void StartCurrentLevel() {
+    UserUtility* user = UserUtility::Instance();
+    g_pendingLevel = user ? std::max(1, user->NowLevel()) : 1;
+    if (!SceneManager::LoadScene(kBoardSceneName)) {
+        Log::Error("kovakova: the board scene could not be loaded");
+        g_pendingLevel = 0;
+    }
 }
 
 Text* AddLabel(Transform* parent, const std::string& name, const std::string& text, int size,
@@ -84,10 +101,20 @@ void BuildMainScene() {
     background->type = Image::Type::Sliced;
     auto* button = buttonObject->AddComponent<Button>();
     button->targetGraphic = background;
+    button->onClick.AddListener([] { StartCurrentLevel(); });
     AddLabel(buttonObject->transform(), "Label", "开始游戏", 44, {0, 0}, {340, 100});
 }
 }  // namespace
 
 void RegisterAppScenes() {
     engine::SceneManager::Register("kovakovaScene", BuildMainScene);
+    RegisterBoardScene();
+    engine::SceneManager::AddLoadedListener([](engine::Scene* scene) {
+        if (!scene || scene->name() != kBoardSceneName || g_pendingLevel <= 0) return;
+        const int level = g_pendingLevel;
+        g_pendingLevel = 0;
+        if (!StartBoardLevel(level))
+            engine::Log::Error("kovakova: level " + std::to_string(level) +
+                               " could not be started");
+    });
 }

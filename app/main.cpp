@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.
-        RegisterBoardScene();
         if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(options.level)) {
             engine::Log::Error("kovakova: level " + std::to_string(options.level) +
                                " could not be started");

@@ -18,6 +18,7 @@ struct PermissionState {
     AndroidPermissions::Answer defaultAnswer = AndroidPermissions::Answer::Grant;
     std::vector<std::string> pending;
     std::vector<std::string> requested;
+    std::vector<std::string> required;
 };
 
 PermissionState& State() {
@@ -64,6 +65,20 @@ bool AndroidPermissions::IsGranted(std::string_view permission) {
     PermissionState& s = State();
     std::lock_guard lock(s.mutex);
     return s.granted.find(permission) != s.granted.end();
+}
+
+void AndroidPermissions::SetRequired(std::vector<std::string> permissions) {
+    PermissionState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.required = std::move(permissions);
+}
+
+bool AndroidPermissions::HoldsRequired() {
+    PermissionState& s = State();
+    std::lock_guard lock(s.mutex);
+    return std::all_of(s.required.begin(), s.required.end(), [&s](const std::string& name) {
+        return s.granted.find(name) != s.granted.end();
+    });
 }
 
 void AndroidPermissions::Request(std::string_view permission) {
@@ -123,6 +138,7 @@ void AndroidPermissions::Reset() {
     s.defaultAnswer = Answer::Grant;
     s.pending.clear();
     s.requested.clear();
+    s.required.clear();
 }
 
 }  // namespace engine

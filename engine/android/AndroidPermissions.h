@@ -33,6 +33,12 @@ class AndroidPermissions {
     static void SetGranted(std::string_view permission, bool granted);
     static bool IsGranted(std::string_view permission);
 
+    // The permissions the app needs before a withdrawal (what "CheckPermission" without a
+    // name tests); none by default, since a desktop has nothing to refuse.
+    static void SetRequired(std::vector<std::string> permissions);
+    // Every required permission is granted.
+    static bool HoldsRequired();
+
     // The permission utility's request. A granted permission is answered "granted" at once,
     // without asking; otherwise the scripted answer applies.
     static void Request(std::string_view permission);
@@ -49,7 +55,8 @@ class AndroidPermissions {
     // Every request made, in order, answered or not.
     static std::vector<std::string> Requested();
 
-    // Nothing granted, every answer the default Grant, nothing pending or requested.
+    // Nothing granted or required, every answer the default Grant, nothing pending or
+    // requested.
     static void Reset();
 };
 

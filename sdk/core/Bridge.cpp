@@ -2,15 +2,13 @@
 
 #include <utility>
 
-#include "engine/android/AndroidJava.h"
+#include "engine/android/AndroidActivity.h"
 #include "engine/android/AndroidPermissions.h"
 #include "engine/text/Numbers.h"
 #include "framework/Storage.h"
 #include "sdk/core/ActivityListener.h"
 #include "sdk/core/CommFun.h"
-#include "sdk/core/ConfigData.h"
-#include "sdk/core/VaAppConfig.h"
-#include "sdk/core/VantrelSDK.h"
+#include "sdk/core/JniBridge.h"
 #include "sdk/core/vp_Timer.h"
 
 namespace vantrel {
@@ -23,18 +21,6 @@ bool Granted(std::string_view name) {
 
 bool Ask(std::string_view name) {
     return Bridge::ExecGetPermission ? Bridge::ExecGetPermission(name) : Bridge::AskAndroid(name);
-}
-
-// The Android bridge class's static method with text arguments; a missing class is logged.
-void CallBridge(std::string_view method, engine::JavaArgs args) {
-    std::shared_ptr<engine::AndroidJavaClass> bridge =
-        engine::AndroidJavaClass::Find(engine::AndroidStandIn::kBridgeClass);
-    if (!bridge) {
-        CommFun::LogErr("Bridge: the Android bridge class is missing; " + std::string(method) +
-                        " not called");
-        return;
-    }
-    bridge->CallStatic(method, std::move(args));
 }
 
 std::string g_waitingFor;
@@ -86,29 +72,27 @@ void Bridge::requestPermission(Callback cb) {
 }
 
 void Bridge::InitMedley(std::string_view appid, std::string_view gyid) {
-    // The Android side's initMedleySDK(appid, gyid, configuration Name, channel, user id).
-    std::string name;
-    if (const ConfigData* config = VantrelSDK::Config()) {
-        name = config->getValueByKey<std::string>("Name").value_or("");
-    }
-    CallBridge("initMedleySDK", {std::string(appid), std::string(gyid), name,
-                                 VaAppConfig::Ins().Channel, std::string()});
+    JniBridge::initMedleySDK(appid, gyid);
 }
 
 void Bridge::InitMedleyGY(std::string_view gyid) {
-    CallBridge("initMedleyGY", {std::string(gyid), VaAppConfig::Ins().Channel});
+    JniBridge::initMedleyGY(gyid);
 }
 
 bool Bridge::AskAndroid(std::string_view perName) {
     if (Granted(perName)) return true;
     if (perName == engine::AndroidPermissions::READ_PHONE_STATE) {
-        engine::AndroidPermissions::RequestPhoneState();
+        JniBridge::RequestPhoneState();
     } else if (perName == engine::AndroidPermissions::ACCESS_FINE_LOCATION) {
-        engine::AndroidPermissions::RequestLocation();
+        JniBridge::RequestPosition();
     } else if (perName == engine::AndroidPermissions::WRITE_EXTERNAL_STORAGE) {
-        engine::AndroidPermissions::RequestStorage();
+        JniBridge::RequestWrite();
     } else {
-        engine::AndroidPermissions::Request(perName);
+        // The Android side has no request for it: answered as denied on the next frame, so
+        // the queue goes on instead of waiting out the time-out.
+        CommFun::LogErr("Bridge: no Android request for the permission " + std::string(perName));
+        engine::AndroidActivity::MainThreadQueue().Post(
+            [name = std::string(perName)] { ActivityListener::HandleEvent(name, false); });
     }
     return false;
 }

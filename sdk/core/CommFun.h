@@ -292,8 +292,9 @@ class CommFun {
         std::function<void()> showUpdateView;
         // RewardVideo::GetID(): the rewarded-video position id in use. Fallback: "".
         std::function<std::string()> rewardVideoId;
-        // VantrelSDK::WithTX(actId, rewardId, amount, token, handler). Fallback: the handler
-        // gets a failure at once, so no withdrawal stays pending.
+        // VantrelSDK::WithTX(actId, rewardId, amount in yuan, token, handler), connected by
+        // SDKManager::init. Fallback: the handler gets a failure at once, so no withdrawal
+        // stays pending.
         std::function<void(std::string_view actId, std::string_view rewardId,
                            std::string_view amount, std::string_view token,
                            std::function<void(const TXResp&)> handler)>

@@ -40,8 +40,11 @@ void Game2Android::Loading() {
     if (isLoading) return;
     isLoading = true;
     Afun = engine::AndroidJavaClass::Find(kClassName);
-    CommFun::Log("Game2Android.Loading: " + std::string(kClassName) +
-                 (Afun ? " found" : " not found"));
+    CommFun::Log(std::string(kClassName) + (Afun ? " => 加载成功" : " => 加载失败"));
+}
+
+void Game2Android::LogNoField(std::string_view name, std::string_view why) {
+    CommFun::LogErr("Game2Android.Get " + std::string(name) + ": " + std::string(why));
 }
 
 }  // namespace vantrel

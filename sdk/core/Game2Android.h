@@ -1,9 +1,12 @@
 #pragma once
 // A generic caller of the app's Android helper class "com.morbinax.sdk.framework.AndroidFun":
-// a method by name with one text argument. Nothing in the game calls it, and it must never be
-// handed outside input, since the map names the method to run.
+// a method by name with one text argument, or a static field read as a type. Nothing in the
+// game calls it, and it must never be handed outside input, since the map names the method.
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "engine/android/AndroidJava.h"
 #include "engine/core/Component.h"
@@ -29,6 +32,25 @@ class Game2Android : public engine::Component {
     static void Call(std::string_view fun, std::string_view s1);
     // Looks the class up, once per process.
     static void Loading();
+
+    // The class's static field as T (bool, int, std::string or engine::JavaObjectPtr);
+    // nothing, with an error line, when the class or the field is missing or holds another type.
+    template <class T>
+    static std::optional<T> Get(std::string_view name) {
+        Loading();
+        if (!Afun) {
+            LogNoField(name, "the class is missing");
+            return std::nullopt;
+        }
+        const engine::JavaValue value = Afun->GetStatic(name);
+        if (const T* typed = std::get_if<T>(&value)) return *typed;
+        LogNoField(name, std::holds_alternative<std::monostate>(value) ? "no such field"
+                                                                       : "of another type");
+        return std::nullopt;
+    }
+
+  private:
+    static void LogNoField(std::string_view name, std::string_view why);
 };
 
 }  // namespace vantrel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <stdexcept>
 #include <utility>
 
 #include "engine/assets/Files.h"
@@ -170,25 +169,40 @@ std::optional<std::string> LoadMgr::_loadAny(std::string_view path) const {
 }
 
 engine::Routine LoadMgr::loadRemoteTexture(std::string path, TextureCallback callback) {
+    // Exactly one call, whatever happens; a callback that fails is logged, never called again.
+    auto deliver = [&callback](engine::TexturePtr texture) {
+        if (!callback) return;
+        try {
+            callback(std::move(texture));
+        } catch (const std::exception& e) {
+            CommFun::LogErr(std::string("loadRemoteTexture Fail:") + e.what());
+        } catch (...) {
+            CommFun::LogErr("loadRemoteTexture Fail: the callback failed");
+        }
+    };
     if (path.empty()) {
-        if (callback) callback(nullptr);
+        deliver(nullptr);
         co_return;
     }
     engine::HttpRequest request;
     request.url = path;
     request.kind = engine::HttpRequest::Kind::Bytes;
     const engine::HttpResult result = co_await engine::HttpOperation(std::move(request));
-    if (!result.ok) CommFun::Log(result.error);
-    try {
-        if (!result.ok) throw std::runtime_error(result.error);
+    // No reply at all is a connection error; an HTTP status is the reading's failure below.
+    if (!result.ok && result.status == 0) CommFun::Log(result.error);
+
+    engine::TexturePtr texture;
+    std::string failure;
+    if (!result.ok) {
+        failure = result.error;
+    } else {
         const std::vector<std::uint8_t> bytes(result.body.begin(), result.body.end());
-        engine::TexturePtr texture = engine::Texture::Decode(bytes, 0, 0, path);
-        if (!texture) throw std::runtime_error("the reply is not an image");
-        if (callback) callback(std::move(texture));
-    } catch (const std::exception& e) {
-        CommFun::LogErr(std::string("loadRemoteTexture Fail:") + e.what());
+        texture = engine::Texture::Decode(bytes, 0, 0, path);
+        if (!texture) failure = "the reply is not an image";
     }
-    if (callback) callback(nullptr);
+    if (!failure.empty()) CommFun::LogErr("loadRemoteTexture Fail:" + failure);
+    deliver(std::move(texture));
+    co_await engine::NextFrame();
 }
 
 void LoadMgr::LogWrongKind(std::string_view path) {

@@ -69,9 +69,10 @@ class LoadMgr {
     // The file of the packaged resource at the path; nullopt when missing.
     std::optional<std::string> _loadAny(std::string_view path) const;
 
-    // Downloads the image and hands it to `callback`, then always once more nullptr (a failed
-    // download or decode gives only nullptr); an empty address gives nullptr at once. Start the
-    // routine on a component of the caller.
+    // Downloads the image and hands it to `callback` exactly once: the texture, or nullptr for
+    // an empty address (at once, no request), a failed download or a reply that is not an
+    // image. Start the routine on a component of the caller; when that component goes first,
+    // the routine stops with it and the callback is not called.
     static engine::Routine loadRemoteTexture(std::string path, TextureCallback callback);
 
     // The packaged resource as T (TextAsset, DataAsset, engine::Texture, engine::Material):

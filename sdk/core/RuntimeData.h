@@ -76,7 +76,8 @@ class RuntimeData {
     static std::optional<std::vector<std::string>> GetCurrentStepTask();
     static std::optional<Json> GetPushDataFromWeight();
     // Permission explanations before the native requests. The native side is reached through
-    // the hooks below (empty: a log line).
+    // the hooks below; an empty one means JniBridge::RequestPermission, Bridge::AskAndroid and
+    // the Bridge queue over NeedGetPermission with ExecGetPermission as its asker.
     static void requestAllPermission(std::function<void()> cb);
     static bool ExecGetPermission(const std::string& perName);
     static bool IsWenlix() { return false; }

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "framework/Storage.h"
+#include "sdk/core/Bridge.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/DataTimeHelper.h"
 #include "sdk/core/EventMgr.h"
+#include "sdk/core/JniBridge.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/RuntimeData.h"
 #include "sdk/core/StepStateData.h"
@@ -208,9 +210,46 @@ std::optional<Json> RuntimeData::GetPushDataFromWeight() {
     return std::nullopt;
 }
 
+namespace {
+
+// The native side when no hook replaces it: the bridge's request of every permission, the
+// permission utility's request of one name, and the bridge's queue, which explains each name
+// before asking for it.
+void RequestAllNative() {
+    if (RuntimeData::Permissions.requestPermission) {
+        RuntimeData::Permissions.requestPermission();
+    } else {
+        JniBridge::RequestPermission();
+    }
+}
+
+void RequestOneNative(const std::string& perName) {
+    if (RuntimeData::Permissions.requestOne) {
+        RuntimeData::Permissions.requestOne(perName);
+    } else {
+        Bridge::AskAndroid(perName);
+    }
+}
+
+void RequestQueueNative(std::function<void()> cb) {
+    if (RuntimeData::Permissions.requestQueue) {
+        RuntimeData::Permissions.requestQueue(std::move(cb));
+        return;
+    }
+    Bridge::NeedGetPermission = RuntimeData::NeedGetPermission;
+    Bridge::ExecGetPermission = [](std::string_view name) {
+        return RuntimeData::ExecGetPermission(std::string(name));
+    };
+    Bridge::requestPermission(Bridge::Callback([cb = std::move(cb)] {
+        if (cb) cb();
+    }));
+}
+
+}  // namespace
+
 void RuntimeData::requestAllPermission(std::function<void()> cb) {
     if (!Switch("IsOpenPerDlg")) {
-        if (Permissions.requestPermission) Permissions.requestPermission();
+        RequestAllNative();
         return;
     }
     NeedGetPermission = std::vector<std::string>{
@@ -218,17 +257,13 @@ void RuntimeData::requestAllPermission(std::function<void()> cb) {
     const int maxCount = Config() ? Config()->getValueByKey<int>("CKPermissionMaxCount", 0) : 0;
     if (Storage::getInt("POP_PERMISSION", 0) >= maxCount) return;
     Storage::addInt("POP_PERMISSION", 1);
-    if (Permissions.requestQueue) {
-        Permissions.requestQueue(std::move(cb));
-    } else {
-        CommFun::Log("requestAllPermission: no permission queue");
-    }
+    RequestQueueNative(std::move(cb));
 }
 
 bool RuntimeData::ExecGetPermission(const std::string& perName) {
     if (Storage::getBool(perName, false)) return true;
     if (!Switch("IsOpenPerDlg")) {
-        if (Permissions.requestPermission) Permissions.requestPermission();
+        RequestAllNative();
         return false;
     }
     std::string_view text;
@@ -255,9 +290,8 @@ bool RuntimeData::ExecGetPermission(const std::string& perName) {
             },
             [perName, confirmed] {
                 if (*confirmed) {
-                    vp_Timer::In(0.3f, vp_Timer::Callback([perName] {
-                                     if (Permissions.requestOne) Permissions.requestOne(perName);
-                                 }));
+                    vp_Timer::In(0.3f,
+                                 vp_Timer::Callback([perName] { RequestOneNative(perName); }));
                 } else if (perName == kPhoneState) {
                     EventParam p;
                     p.p1 = false;

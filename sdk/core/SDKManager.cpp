@@ -1,6 +1,7 @@
 // SDKManager and SDKData: the game-side facade over the SDK root and its modules.
 #include "sdk/core/SDKManager.h"
 
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/device/Clipboard.h"
 #include "engine/device/Device.h"
@@ -52,6 +53,12 @@ void OpenView(std::string_view opener) {
 }
 
 void Login(SDKManager::BoolCallback cb, bool isApple) {
+    // Without the login client the caller would never hear back.
+    if (!engine::FindObjectOfType<engine::ShareLoginClient>()) {
+        CommFun::LogErr("login: no messaging-platform client");
+        if (cb) cb(false);
+        return;
+    }
     Vivo::GetUserInfo(
         [cb = std::move(cb)](int state, const Vivo::Table&) {
             if (cb) cb(state == engine::ShareLoginClient::kSuccess);

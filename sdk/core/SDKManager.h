@@ -53,6 +53,8 @@ class SDKManager {
     static void JumpToUpdateView();
     static void OpenAgeTipView();
     static void Toast(std::string_view str);
+    // `cb` gets true once logged in, false on failure, cancel or without the login client.
+    // Each call keeps its own answer, also while another login is pending.
     static void AppleLogin(BoolCallback cb);
     static void WxLogin(BoolCallback cb);
     // Copies the invitation address, toasts, and opens the messaging app 1 s later; `cb` is

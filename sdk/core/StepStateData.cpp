@@ -1,7 +1,9 @@
 #include "sdk/core/StepStateData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/text/Numbers.h"
 #include "engine/text/Strings.h"
@@ -50,21 +52,30 @@ int StepStateData::AddStep(std::string_view dataIndex, int value) {
     count = value != 0 ? value : count + 1;
     stepMap[key] = count;
     std::string stored = Storage::getString(kStepMapKey, "");
-    if (!stored.empty()) stored += ',';
-    stored += key;
-    Storage::setString(kStepMapKey, stored);
+    const std::vector<std::string> present = engine::Split(stored, ",");
+    if (std::find(present.begin(), present.end(), key) == present.end()) {
+        if (!stored.empty()) stored += ',';
+        stored += key;
+        Storage::setString(kStepMapKey, stored);
+    }
     return count;
 }
 
-bool StepStateData::updateRemoteData(const Json& data) {
+int StepStateData::AddStep(int dataIndex, int value) {
+    return AddStep(engine::FormatInt(dataIndex), value);
+}
+
+bool StepStateData::updateRemoteData(const Json& data, std::string* error) {
     CommFun::Log("[step_state 回应:]" + data.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (!data.is_object()) return false;
+    auto fail = [error](std::string why) {
+        CommFun::LogErr("step_status: " + why);
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (!data.is_object()) return fail("the answer is not an object");
     for (const auto& [name, member] : data.items()) {
         if (name == "result") continue;
-        if (!member.is_object()) {
-            CommFun::LogErr("step_status: step " + name + " is not an object");
-            return false;
-        }
+        if (!member.is_object()) return fail("the member " + name + " is not an object");
         int index = 0;
         if (!engine::TryParseInt(name, index)) index = 0;
         const int count = IntMember(member, "c");

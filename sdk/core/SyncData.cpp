@@ -8,8 +8,11 @@
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/CommHttpCom.h"
+#include "sdk/core/LOCALKEY.h"
+#include "sdk/core/Report.h"
 #include "sdk/core/StepStateData.h"
 #include "sdk/core/SyncMakeUrl.h"
+#include "sdk/core/VantrelSDK.h"
 
 namespace vantrel {
 
@@ -41,6 +44,15 @@ CommHttpCom::Callback Filtered(SyncData::Callback callback) {
                                             std::optional<CommHttpCom::Json> rsp) {
         if (callback) callback(SyncData::onResp(err, rsp));
     };
+}
+
+// As the transport reports an answer it could not read; the callback still runs only once.
+void ReportUnreadable(const std::string& url, const std::string& answer, const std::string& why) {
+    CommFun::OnError(CommHttpCom::kErrorCode, answer + " | " + why);
+    if (Report* report = VantrelSDK::Report()) {
+        report->SubmitEvent(CommHttpCom::kHttpErrReport, "ErrMsg", answer + "|" + why, "url",
+                            url.substr(0, CommHttpCom::kReportUrlMaxLength));
+    }
 }
 
 }  // namespace
@@ -77,7 +89,7 @@ void SyncData::requestIC() {
         const std::string& ic = it->get_ref<const std::string&>();
         if (ic.empty()) return;
         CommFun::Log("设置Ic:" + ic);
-        Storage::setString(IC, ic);
+        Storage::setString(LOCALKEY::IC, ic);
     });
 }
 
@@ -90,13 +102,13 @@ void SyncData::postStepStatus(Callback callback, int step) {
 void SyncData::getStepStatus(std::shared_ptr<StepStateData> stepData, StepCallback cb) {
     const SyncMakeUrl::Ret ret = SyncMakeUrl::getStepState();
     CommHttpCom::ins()->get(
-        ret.url, [stepData = std::move(stepData), cb = std::move(cb)](
+        ret.url, [url = ret.url, stepData = std::move(stepData), cb = std::move(cb)](
                      std::optional<std::string> err, std::optional<CommHttpCom::Json> rsp) {
             bool taken = false;
             if (!err && rsp && ResultOf(*rsp) == 0 && stepData) {
-                taken = stepData->updateRemoteData(*rsp);
-                // Reported like an unreadable answer.
-                if (!taken) CommFun::OnError(CommHttpCom::kErrorCode, Text(*rsp) + " | bad step");
+                std::string why;
+                taken = stepData->updateRemoteData(*rsp, &why);
+                if (!taken) ReportUnreadable(url, Text(*rsp), why);
             } else if (err) {
                 CommFun::Log("step_status: " + *err);
             }

@@ -16,7 +16,6 @@ class SyncMakeUrl {
         std::string url;    // base address, path, query and verify
         std::string sb;     // the second signature
         std::string msgId;  // the query's msg_id ("" for the step post)
-        ParamMap body;      // left empty here: callers send their body themselves
     };
 
     // Push body types.

@@ -1,5 +1,5 @@
 #pragma once
-// The result of a prize withdrawal as the SDK root hands it to its caller.
+// The results of withdrawals as the SDK root hands them to their callers.
 #include <optional>
 #include <string>
 
@@ -9,6 +9,14 @@ struct TXResp {
     // The failure text; none on success.
     std::optional<std::string> err;
     std::string token;
+};
+
+// The result of a referral withdrawal.
+struct InviteTXResp {
+    // The failure text; none on success.
+    std::optional<std::string> err;
+    // The referral balance left, from the reply member `invitBalance`.
+    float inviteBalance = 0;
 };
 
 }  // namespace vantrel

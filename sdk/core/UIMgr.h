@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+enum class TextAnchor;
+}
+
 namespace vantrel {
 
 // What the core sets on a panel it opened; the panels library's panel base implements it.
@@ -25,6 +29,11 @@ class UIPanelAccess {
     virtual void initPrompt(std::string_view /*content*/, int /*fontSize*/, bool /*showCloseIcon*/,
                             std::function<void()> /*confirmCB*/,
                             std::function<void()> /*iconCloseCB*/) {}
+    // Prompt: the tips line under the content, at its own font size.
+    virtual void setPromptTips(std::string_view /*tips*/, int /*fontSize*/) {}
+    // Prompt: alignment of the content and of the tips, and the content's line spacing.
+    virtual void setPromptLayout(engine::TextAnchor /*content*/, engine::TextAnchor /*tips*/,
+                                 float /*lineSpacing*/) {}
     virtual void hide() {}
 };
 

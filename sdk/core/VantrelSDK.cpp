@@ -15,11 +15,14 @@
 #include "sdk/core/Constants.h"
 #include "sdk/core/DataTimeHelper.h"
 #include "sdk/core/EventMgr.h"
+#include "sdk/core/IOSBridge.h"
+#include "sdk/core/JniBridge.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/LoadMgr.h"
 #include "sdk/core/Report.h"
 #include "sdk/core/RuntimeData.h"
+#include "sdk/core/SafeCtrl.h"
 #include "sdk/core/StepStateData.h"
 #include "sdk/core/SyncData.h"
 #include "sdk/core/UIMgr.h"
@@ -152,6 +155,7 @@ void VantrelSDK::_resetRootScale() {
 }
 
 void VantrelSDK::Start() {
+    JniBridge::registerEvent(this);
     if (VaAppConfig::Ins().IsDevelop) {
         for (int i = 0; i < 10; ++i) CommFun::LogErr("开发模式已打开,正式版本请一定要关闭");
         _init();
@@ -176,14 +180,6 @@ void VantrelSDK::OnDestroy() {
                                this);
     EventMgr::ins().unRegister(EVENT_KEY::REQUEST_PERSSION,
                                EventHandler::Bind(this, &VantrelSDK::onRequestPerssion), this);
-}
-
-void VantrelSDK::onAuth(const EventParam* /*p*/) {
-    CommFun::Log("onAuth");
-}
-
-void VantrelSDK::onRequestPerssion(const EventParam* /*p*/) {
-    CommFun::Log("onRequestPerssion");
 }
 
 void VantrelSDK::OnJavaMsg(std::string_view message) {
@@ -222,6 +218,11 @@ void VantrelSDK::_init() {
             UIMgr::ShowToastTip(text, std::nullopt, duration);
         };
         gates.gameVersion = [] { return GameVersion; };
+        gates.withTX = [](std::string_view actId, std::string_view rewardId,
+                          std::string_view amount, std::string_view token,
+                          std::function<void(const TXResp&)> handler) {
+            WithTX(actId, rewardId, amount, token, std::move(handler));
+        };
         CommFun::SetGateServices(std::move(gates));
         EventMgr::ins().register_(EVENT_KEY::PAUSE_BGM, EventHandler([](const EventParam*) {
                                       AudioControl::PauseBgm();
@@ -231,8 +232,8 @@ void VantrelSDK::_init() {
                                   }));
 
         Language::Init();
-        CreateModule("IOSBridge");
-        CreateModule("SafeCtrl");
+        IOSBridge::Ins().Init();
+        SafeCtrl::Create();
         LoadMgr::ins().init();
 
         for (std::string_view module : kModuleOrder) {
@@ -298,11 +299,15 @@ void VantrelSDK::onPause() {
     Storage::setInt(LOCALKEY::LAST_TIME_LEAVE, DataTimeHelper::getTimestamp());
     EventMgr::ins().send(EVENT_KEY::ON_PAUSE);
     if (Report()) ReportInterval("pb_on_pause");
+    JniBridge::keyNodesUpLoad(3);
 }
 
 void VantrelSDK::onResume() {
     EventMgr::ins().send(EVENT_KEY::ON_RESUME);
+    if (IsInit && CommFun::IsVerified())
+        if (vantrel::Report* report = Report()) report->ReportDANAction("START_APP");
     if (Report()) ReportInterval("pb_on_resume");
+    JniBridge::keyNodesUpLoad(4);
 }
 
 void VantrelSDK::ReportInterval(std::string_view eventKey) {
@@ -330,6 +335,8 @@ void VantrelSDK::_resetForTests() {
     InvitChildrenData.reset();
     InitialUserHideCallBack = nullptr;
     _userBlockDone = false;
+    _resetGuardsForTests();
+    SafeCtrl::_resetForTests();
     if (VantrelSDK* root = _self.get()) engine::Object::DestroyImmediate(root->gameObject());
     _self = nullptr;
 }

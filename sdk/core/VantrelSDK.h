@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "sdk/core/WithdrawModules.h"
 
 namespace engine {
 class Transform;
@@ -50,6 +51,8 @@ class VantrelSDK : public engine::Component {
         std::function<int()> redBagBalance;
         // RedBag Config InitialAmount in fen. Fallback: 0.
         std::function<int()> redBagInitialAmount;
+        // RedBag Config TargetAmount in fen. Fallback: 0.
+        std::function<int()> redBagTargetAmount;
         // Ad::Init, Ad::preLoadAds, Splash::Init, NativeAd::OnUpdate.
         std::function<void()> adInit;
         std::function<void()> adPreLoadAds;
@@ -57,9 +60,8 @@ class VantrelSDK : public engine::Component {
         std::function<void()> nativeAdUpdate;
         // Ad::ShowRewardVideo(id, from, cb). Fallback: cb(false).
         std::function<void(int id, int from, std::function<void(bool)> cb)> showRewardVideo;
-        // Report::initStatSDK, the crash reporter, the share service's start and consent.
+        // Report::initStatSDK, the share service's start and consent.
         std::function<void()> initStatSDK;
-        std::function<void()> initCrashReporter;
         std::function<void()> startShareService;
         std::function<void(bool granted)> sharePrivacyConsent;
         // JniBridge::submitStatPolicyGrantResult.
@@ -68,8 +70,17 @@ class VantrelSDK : public engine::Component {
         std::function<void(const std::string& queryId,
                            std::function<void(std::optional<Json>)> onComplete)>
             queryInvitChildren;
-        // The anti-addiction watch of the start.
-        std::function<void()> execAntiAddiction;
+        // UIMgr::ShowAntiAddiction(isMinor, cb): the guest's prompt (G_TIPS_24, "认证" runs
+        // `cb` once the identity check passed, "退出" quits) or the minor's quit-only prompt
+        // (G_TIPS_25). Fallback: a log line; the watch stays paused.
+        std::function<void(bool isMinor, Callback cb)> showAntiAddiction;
+        // Ad::InitGMGY and Ad::InitDANGY: the attribution of the mediation and the direct ad
+        // network, each once per run.
+        std::function<void()> adInitGMGY;
+        std::function<void()> adInitDANGY;
+        // The crash reporter: start with the Android app id, then its uncaught-error handler.
+        std::function<void(const std::string& appId)> crashReporterStart;
+        std::function<void()> crashReporterEnableHandler;
         // Level hooks and feature openers of the facade.
         std::function<void(int lv)> levelUp;
         std::function<void(Callback onShow, Callback onHide, int from)> levelReward;
@@ -155,12 +166,74 @@ class VantrelSDK : public engine::Component {
     // Back to the state before the start-up (tests: one process, many runs). Modules go.
     static void _resetForTests();
 
+    // ============================================================ withdrawals and draws
+    // Entry points of the cash panels and the developer panel. Each request gets exactly one
+    // answer of its own: the client's, a refusal before the start-up or without the client,
+    // a failed login, or bad amount text. With cash off a withdrawal is sent with amount 0 and
+    // empty ids and token. A successful withdrawal or referral withdrawal opens "TxOKPanel"
+    // and answers when that panel hides.
+
+    static constexpr std::string_view kTxOKPanel = "TxOKPanel";
+
+    // Without a token the device permissions are asked for first; a user not logged in is
+    // logged in first. Success adds one to the stored TX_SUC_CT and sends TX_SUC.
+    static void WithTX(std::string_view actId, std::string_view rewardId, int amount,
+                       std::string_view token, TXRespCallback cb);
+    // `amount` in yuan ("0.3", "9.99"), rounded to the nearest fen.
+    static void WithTX(std::string_view actId, std::string_view rewardId, std::string_view amount,
+                       std::string_view token, TXRespCallback cb);
+    // The reservation's result (its token on success); no panel, counter or event.
+    static void WithTxReserve(std::string_view actId, std::string_view rewardId, int amount,
+                              TXRespCallback cb);
+    // Always asks for the permissions first, whatever the token; no counter or event.
+    static void InviteTx(std::string_view actId, std::string_view rewardId, int amount,
+                         std::string_view token, InviteTXRespCallback cb);
+    // Draws and the identity check go to their clients without cash, permission or login
+    // checks.
+    static void DzpStart(LotteryCallback cb);
+    static void SurpriseStart(LotteryCallback cb);
+    static void VerifiedStart(std::string_view cardNo, std::string_view realName,
+                              VerifiedCallback cb);
+    // The clients, installed by the library that implements them.
+    static WithdrawModules& withdrawModules();
+    // Replaces the permission and login steps of the withdrawals (tests).
+    static void _setWithdrawGuards(WithdrawGuards guards);
+
     // Engine hooks.
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool isPause) override;
     void OnDestroy() override;
+
+    // ============================================================ guards of play and cash-out
+
+    // The login's answer: true once the user is logged in; false on failure, cancel or no
+    // login client.
+    using AuthCallback = std::function<void(bool success)>;
+    static constexpr int kGuestLimitSeconds = 3600;
+    static constexpr float kPermissionCallbackDelay = 0.2f;
+    static constexpr float kTesterArmSeconds = 30.f;
+    // The hidden tester switch works in development builds only.
+#ifndef NDEBUG
+    static constexpr bool kHasTesterSwitch = true;
+#else
+    static constexpr bool kHasTesterSwitch = false;
+#endif
+
+    // Started once by the update flow when IsOpenAntiAddiction is on.
+    static void _execAntiAddiction();
+    // One second of the watch; re-arms itself until a prompt blocks or the holder is adult.
+    static void _execAntiAddictionStep(bool isAddTime);
+    // Runs `callback` once the device permissions were asked for (or need not be).
+    static void _checkPermission(Callback callback);
+    // Logs the user in through the messaging platform (after the login prompt with the amount
+    // in fen, 0: the envelope target amount), then answers `onComplet`; review mode answers
+    // true at once.
+    static void _auth(AuthCallback onComplet, int amount);
+    static void _initCrashReporter();
+    // The hidden tester switch, tapped by two hidden controls (type 0 arms, type 1 fires).
+    void OnForcedUpdateConfig(int type);
 
     int _eggsCount = 0;
     bool prefabOpe = false;
@@ -190,6 +263,10 @@ class VantrelSDK : public engine::Component {
 
     static inline engine::Ref<VantrelSDK> _self;
     static inline engine::Ref<vp_Timer> _reqCfgTimeout;
+    // The pending step of the anti-addiction watch; at most one chain runs.
+    static inline engine::Ref<vp_Timer> _antiAddictionTimer;
+    engine::Ref<vp_Timer> _testerDisarmTimer;
+    static void _resetGuardsForTests();
     static inline bool _userBlockDone = false;
 };
 

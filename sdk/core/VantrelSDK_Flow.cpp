@@ -163,7 +163,7 @@ void VantrelSDK::_afterUIBundle() {
         }
         RuntimeData::ApprenticeQueryInvitChildren(UserInfo::ins().userID(), nullptr);
         _execVerified();
-        if (services().execAntiAddiction) services().execAntiAddiction();
+        _execAntiAddiction();
     }
     EventMgr::ins().send(EVENT_KEY::INIT_OVER);
     RuntimeData::IsSafeCtrlUpdate = false;
@@ -173,11 +173,11 @@ void VantrelSDK::_initNewUser() {
     CommFun::Log("新用户!");
     ReportInterval("pb_dl_qd_init_newuser");
     if (!IsOpenYSXY()) {
-        Call(services().initCrashReporter, "crash reporter");
+        _initCrashReporter();
         Call(services().initStatSDK, "analytics");
         _execRedBagStep();
     } else if (Storage::getBool("YSXY", false)) {
-        Call(services().initCrashReporter, "crash reporter");
+        _initCrashReporter();
         _execRedBagStep();
         Call(services().initStatSDK, "analytics");
     } else {
@@ -189,7 +189,7 @@ void VantrelSDK::_initNewUser() {
                 services().submitStatPolicyGrantResult(granted);
             if (granted) {
                 Call(services().initStatSDK, "analytics");
-                Call(services().initCrashReporter, "crash reporter");
+                _initCrashReporter();
             }
         });
     }
@@ -282,7 +282,7 @@ void VantrelSDK::_initOldUser() {
     Call(services().adInit, "ads");
     if (services().splashInit) services().splashInit();
     Call(services().initStatSDK, "analytics");
-    Call(services().initCrashReporter, "crash reporter");
+    _initCrashReporter();
     if (services().sharePrivacyConsent) services().sharePrivacyConsent(true);
     if (!Switch("IsInGamePreloadAD")) Call(services().adPreLoadAds, "ad preload");
     if (RuntimeData::IsShowNotify()) {

@@ -19,6 +19,9 @@
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/Game2Android.h"
+#include "sdk/core/IOSBridge.h"
+#include "sdk/core/JniBridge.h"
+#include "sdk/core/UserInfo.h"
 #include "sdk/core/Wenlix.h"
 #include "tests/sdk/core/SdkStateFixture.h"
 
@@ -56,13 +59,14 @@ class BridgeTest : public sdk_test::SdkStateFixture {
   protected:
     void SetUp() override {
         SdkStateFixture::SetUp();
-        // What IOSBridge::Init does at start-up.
-        AndroidActivity::currentActivity().registerListener(
-            std::make_shared<vantrel::ActivityListener>());
+        vantrel::JniBridge::_resetForTests();
+        vantrel::IOSBridge::Ins().Init();
+        AndroidStandIn::ClearCalls();
         vantrel::Game2Android::isLoading = false;
         vantrel::Game2Android::Afun = nullptr;
     }
     void TearDown() override {
+        vantrel::JniBridge::_resetForTests();
         vantrel::Game2Android::isLoading = false;
         vantrel::Game2Android::Afun = nullptr;
         SdkStateFixture::TearDown();
@@ -372,7 +376,7 @@ TEST_F(BridgeTest, SendCallsTheNamedAndroidMethodWithTheRestAsADictionaryLine) {
         EXPECT_EQ(calls[0].args, c.call->args);
     }
     // The class is looked up once per process.
-    EXPECT_EQ(CountLogged("Game2Android.Loading"), 1);
+    EXPECT_EQ(CountLogged("com.morbinax.sdk.framework.AndroidFun => 加载成功"), 1);
     EXPECT_TRUE(vantrel::Game2Android::isLoading);
 }
 
@@ -381,7 +385,7 @@ TEST_F(BridgeTest, AMissingAndroidClassIsLoggedAndNotCalled) {
     vantrel::Game2Android::StaticCall("m", "x");
     EXPECT_TRUE(vantrel::Game2Android::isLoading);
     EXPECT_EQ(vantrel::Game2Android::Afun, nullptr);
-    EXPECT_TRUE(Logged("not found"));
+    EXPECT_TRUE(Logged("com.morbinax.sdk.framework.AndroidFun => 加载失败"));
     EXPECT_TRUE(Logged("Game2Android: no "));
     EXPECT_TRUE(AndroidStandIn::Calls().empty());
 }
@@ -393,10 +397,11 @@ TEST_F(BridgeTest, MedleyForwardersCallTheAndroidBridge) {
     Bridge::InitMedleyGY("gy-3");
     const std::vector<engine::AndroidCall> calls = AndroidStandIn::Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].className, AndroidStandIn::kBridgeClass);
+    EXPECT_EQ(calls[0].className, AndroidStandIn::kAdManagerClass);
     EXPECT_EQ(calls[0].method, "initMedleySDK");
     EXPECT_TRUE(calls[0].isStatic);
-    EXPECT_EQ(calls[0].args, Texts({"app-1", "gy-2", "kova", "medley", ""}));
+    EXPECT_EQ(calls[0].args,
+              Texts({"app-1", "gy-2", "kova", "medley", vantrel::UserInfo::ins().userID()}));
     EXPECT_EQ(calls[1].method, "initMedleyGY");
     EXPECT_EQ(calls[1].args, Texts({"gy-3", "medley"}));
 }

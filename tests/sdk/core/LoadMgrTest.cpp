@@ -3,6 +3,7 @@
 // bundle files and manifest underneath.
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,7 +315,19 @@ TEST_F(LoadMgrTest, TypedResourcesComeFromTheCacheFirst) {
     EXPECT_TRUE(Logged("of another kind"));
 }
 
-TEST_F(LoadMgrTest, RemoteTextureCallbackSequences) {
+// Every answer the texture callback got: "tex WxH" or "none".
+struct TextureCalls {
+    std::vector<std::string> got;
+    LoadMgr::TextureCallback Callback() {
+        return [this](engine::TexturePtr t) {
+            got.push_back(t ? "tex " + std::to_string(t->width()) + "x" +
+                                  std::to_string(t->height())
+                            : "none");
+        };
+    }
+};
+
+TEST_F(LoadMgrTest, RemoteTextureCallsBackExactlyOnce) {
     TestHttpServer http;
     ASSERT_TRUE(http.Started());
     const auto png = engine::Texture::Create(3, 2)->EncodeToPNG();
@@ -324,39 +337,95 @@ TEST_F(LoadMgrTest, RemoteTextureCallbackSequences) {
     http.Get("/page", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html></html>", "text/html");
     });
+    http.Get("/broken.png", [&](const httplib::Request&, httplib::Response& res) {
+        // A PNG cut short: the header promises an image that is not there.
+        res.set_content(std::string(png.begin(), png.begin() + 20), "image/png");
+    });
     struct Case {
         const char* name;
         std::string url;
-        std::vector<std::string> calls;  // "tex WxH" or "none"
+        std::string call;  // the one answer
         bool failLog;
+        std::size_t requests;
     };
     const std::vector<Case> cases = {
-        {"empty address", "", {"none"}, false},
-        {"image", http.Url("/img.png"), {"tex 3x2", "none"}, false},
-        {"not an image", http.Url("/page"), {"none"}, true},
-        {"no such page", http.Url("/missing"), {"none"}, true},
+        {"empty address: at once, no request", "", "none", false, 0},
+        {"image", http.Url("/img.png"), "tex 3x2", false, 1},
+        {"not an image", http.Url("/page"), "none", true, 1},
+        {"bad image bytes", http.Url("/broken.png"), "none", true, 1},
+        {"no such page (404)", http.Url("/missing"), "none", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearLog();
+        const std::size_t before = http.Requests().size();
         auto* holder = engine::GameObject::Create("runner");
         auto* runner = holder->AddComponent<Runner>();
-        std::vector<std::string> calls;
-        runner->StartCoroutine(LoadMgr::loadRemoteTexture(c.url, [&](engine::TexturePtr t) {
-            calls.push_back(t ? "tex " + std::to_string(t->width()) + "x" +
-                                    std::to_string(t->height())
-                              : "none");
-        }));
-        for (int i = 0; i < 2500 && calls.size() < c.calls.size(); ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        TextureCalls calls;
+        runner->StartCoroutine(LoadMgr::loadRemoteTexture(c.url, calls.Callback()));
+        if (c.url.empty()) {
+            EXPECT_EQ(calls.got, std::vector<std::string>{"none"});
         }
-        ASSERT_EQ(calls.size(), c.calls.size());
+        ASSERT_TRUE(StepUntilReal([&] { return !calls.got.empty(); }));
         Step(5);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(calls.got, std::vector<std::string>{c.call});
         EXPECT_EQ(Logged("loadRemoteTexture Fail:"), c.failLog);
+        EXPECT_EQ(http.Requests().size() - before, c.requests);
         engine::Object::DestroyImmediate(holder);
     }
+}
+
+TEST_F(LoadMgrTest, RemoteTextureConnectionErrorIsLoggedAndGivesNothing) {
+    // A port nothing listens on: the server is gone before the request.
+    std::string url;
+    {
+        TestHttpServer http;
+        ASSERT_TRUE(http.Started());
+        url = http.Url("/img.png");
+    }
+    auto* runner = engine::GameObject::Create("runner")->AddComponent<Runner>();
+    TextureCalls calls;
+    runner->StartCoroutine(LoadMgr::loadRemoteTexture(url, calls.Callback()));
+    ASSERT_TRUE(StepUntilReal([&] { return !calls.got.empty(); }));
+    Step(5);
+    EXPECT_EQ(calls.got, std::vector<std::string>{"none"});
+    EXPECT_TRUE(Logged("loadRemoteTexture Fail:"));
+}
+
+TEST_F(LoadMgrTest, AFailingTextureCallbackIsLoggedAndNotCalledAgain) {
+    TestHttpServer http;
+    ASSERT_TRUE(http.Started());
+    const auto png = engine::Texture::Create(2, 2)->EncodeToPNG();
+    http.Get("/img.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    auto* runner = engine::GameObject::Create("runner")->AddComponent<Runner>();
+    std::vector<bool> got;
+    runner->StartCoroutine(
+        LoadMgr::loadRemoteTexture(http.Url("/img.png"), [&](engine::TexturePtr t) {
+            got.push_back(t != nullptr);
+            throw std::runtime_error("avatar gone");
+        }));
+    ASSERT_TRUE(StepUntilReal([&] { return !got.empty(); }));
+    Step(5);
+    EXPECT_EQ(got, std::vector<bool>{true});
+    EXPECT_TRUE(Logged("loadRemoteTexture Fail:avatar gone"));
+}
+
+TEST_F(LoadMgrTest, RemoteTextureStopsWithItsComponent) {
+    TestHttpServer http;
+    ASSERT_TRUE(http.Started());
+    http.ServeNeverAnswering("/slow.png");
+    auto* holder = engine::GameObject::Create("avatar");
+    auto* runner = holder->AddComponent<Runner>();
+    TextureCalls calls;
+    runner->StartCoroutine(LoadMgr::loadRemoteTexture(http.Url("/slow.png"), calls.Callback()));
+    ASSERT_TRUE(StepUntilReal([&] { return !http.Requests().empty(); }));
+    // The avatar goes mid-download: its routine stops and nothing is called back.
+    engine::Object::Destroy(holder);
+    Step(30);
+    EXPECT_TRUE(calls.got.empty());
+    EXPECT_FALSE(Logged("loadRemoteTexture Fail:"));
 }
 
 }  // namespace

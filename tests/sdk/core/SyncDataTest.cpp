@@ -97,7 +97,10 @@ TEST_F(SyncDataTest, BuiltPullKnowsItsMessageId) {
     EXPECT_NE(ret.url.find("msg_id=" + ret.msgId + "&"), std::string::npos) << ret.url;
     EXPECT_EQ(ret.url.rfind(server_->BaseUrl() + "/syn?", 0), 0u) << ret.url;
     EXPECT_NE(ret.url.find("&verify="), std::string::npos);
-    EXPECT_TRUE(ret.body.empty());
+    // The second signature needs the configuration.
+    EXPECT_TRUE(ret.sb.empty());
+    UseConfig({{"sb", "salt"}});
+    EXPECT_FALSE(SyncMakeUrl::get("get").sb.empty());
     EXPECT_EQ(SyncMakeUrl::makeParam("get")["cmd"], "pull");
     EXPECT_EQ(SyncMakeUrl::makeParam("post")["cmd"], "push");
     EXPECT_EQ(SyncMakeUrl::makeParam("GET")["cmd"], "push");
@@ -395,6 +398,7 @@ TEST_F(SyncDataTest, RefusedStepStatusAnswersLeaveTheDataAsRestored) {
         Storage::setInt("RED_TX_INDEX", 1);
         server_->AnswerJson("step_status", c.answer);
         const int errorsBefore = CountEvents("pb_comm_err");
+        const int httpErrorsBefore = CountEvents("pb_dl_http_err");
         int calls = 0;
         std::shared_ptr<StepStateData> got = std::make_shared<StepStateData>();
         SyncData::getStepStatus(std::make_shared<StepStateData>(),
@@ -408,7 +412,34 @@ TEST_F(SyncDataTest, RefusedStepStatusAnswersLeaveTheDataAsRestored) {
         EXPECT_EQ(got, nullptr);
         EXPECT_EQ(Storage::getInt("RED_TX_INDEX", -1), 1);
         EXPECT_EQ(CountEvents("pb_comm_err") - errorsBefore, c.reportsError ? 1 : 0);
+        // Reported as an answer the transport could not read.
+        EXPECT_EQ(CountEvents("pb_dl_http_err") - httpErrorsBefore, c.reportsError ? 1 : 0);
+        EXPECT_EQ(Logged("OnCommError: code = 10006"), c.reportsError);
     }
+}
+
+TEST_F(SyncDataTest, RepeatedStepStatusAnswersDoNotGrowTheStoredIndexes) {
+    const Json answer = {
+        {"result", 0}, {"0", {{"c", 2}, {"t", 1700000100}}}, {"3", {{"c", 1}, {"t", 1700000200}}}};
+    server_->AnswerJson("step_status", answer);
+    // Start after start, the same progress comes back.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        auto stepData = std::make_shared<StepStateData>();
+        std::shared_ptr<StepStateData> got;
+        SyncData::getStepStatus(stepData, [&](std::shared_ptr<StepStateData> d) { got = d; });
+        ASSERT_TRUE(PumpUntil([&] { return got != nullptr; }));
+        EXPECT_EQ(got->stepMap, (std::map<std::string, int>{{"0", 2}, {"3", 1}}));
+        EXPECT_EQ(Storage::getString("stepMap", ""), "0,3");
+    }
+}
+
+TEST_F(SyncDataTest, StepStatusWithoutCallbackStillUpdates) {
+    server_->AnswerJson("step_status", Json{{"result", 0}, {"4", {{"c", 1}, {"t", 9}}}});
+    auto stepData = std::make_shared<StepStateData>();
+    SyncData::getStepStatus(stepData, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return stepData->CurrentIndex == 4; }));
+    EXPECT_EQ(Storage::getInt("RED_TX_INDEX", -1), 4);
 }
 
 TEST_F(SyncDataTest, StepStatusPostCarriesTwoMessageIds) {
@@ -447,7 +478,8 @@ TEST_F(SyncDataTest, StepDataRestoresAndCountsSteps) {
     EXPECT_EQ(fresh.AddStep("5", 0), 1);
     EXPECT_EQ(fresh.AddStep("5", 0), 2);
     EXPECT_EQ(fresh.AddStep("6", 4), 4);
-    EXPECT_EQ(Storage::getString("stepMap", ""), "5,5,6");
+    // An index already stored is not stored again.
+    EXPECT_EQ(Storage::getString("stepMap", ""), "5,6");
 }
 
 TEST_F(SyncDataTest, LadderRefreshGoesToTheRootWhenItIsThere) {

@@ -258,10 +258,12 @@ TEST_F(VantrelSDKStartTest, VersionWarningAtOwnVersionLetsTheStartGoOn) {
 TEST_F(VantrelSDKStartTest, StartsOnceInModuleOrder) {
     server_->ServeConfig(Config());
     Init();
-    const std::vector<std::string> expected = {
-        "IOSBridge", "SafeCtrl",        "RedBag",         "TxModule", "Lottery",    "Apprentice",
-        "Verified",  "TxModuleReserve", "InviteTxModule", "Ad",       "PushGameMgr"};
+    const std::vector<std::string> expected = {"RedBag",         "TxModule", "Lottery",
+                                               "Apprentice",     "Verified", "TxModuleReserve",
+                                               "InviteTxModule", "Ad",       "PushGameMgr"};
     EXPECT_EQ(modules_, expected);
+    // The remote-command listener is up before the first reply can carry a command.
+    EXPECT_EQ(vantrel::EventMgr::ins().listenerCount(EVENT_KEY::SAFE_CTRL), 1);
     ASSERT_TRUE(PumpUntil([&] { return hideCalls_ > 0; }));
     const auto requests = server_->RequestCount("regist");
 
