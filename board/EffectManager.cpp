@@ -83,6 +83,12 @@ engine::GameObject* EffectManager::PlayEffectByPosition(std::string_view _name,
     return go;
 }
 
+engine::GameObject* EffectManager::PlayEffect(std::string_view _name, engine::Transform* _transform,
+                                              bool /*isRetain*/) {
+    if (!_transform) return nullptr;
+    return PlayEffectByPosition(_name, _transform->position());
+}
+
 int EffectManager::IdleCount(std::string_view name) {
     EffectManager* manager = _instance.get();
     if (!manager) return 0;

@@ -31,6 +31,10 @@ class EffectManager : public MyComponent {
     // template does not exist.
     static engine::GameObject* PlayEffectByPosition(std::string_view _name,
                                                     engine::Vector3 positon);
+    // As PlayEffectByPosition at the transform's world position; null without a transform.
+    // `isRetain` is not used.
+    static engine::GameObject* PlayEffect(std::string_view _name, engine::Transform* _transform,
+                                          bool isRetain);
 
     // A new instance of a registered template under `parent` at local position zero, scale
     // one and no rotation; null (logged once per name) when no such template exists.

@@ -344,6 +344,15 @@ class GameControll : public MyComponent {
     bool isCanDrop(GridPos pos, int layedIndex) const;
     bool fillUpCanDrop(GridPos pos) const;
     bool loopFillUpCanDrop(GridPos pos) const;
+    bool gridIsPass(GridPos pos) const;
+    bool filldownUpCanDrop(GridPos pos) const;
+    // Fills `tempList` with the cells a piece at `pos` passes to its landing cell.
+    bool fliidownForPass(GridPos pos, std::vector<GridPos>& tempList) const;
+    bool checkPortalDrop(gridControll* tempGrid);
+    bool checkPortaInCanDropByOutPoint(int groupId) const;
+    // The fly-envelope test of a landing piece (default: the SDK's, which restarts its
+    // cool-down when it passes).
+    static inline std::function<bool()> showFlyRedBag;
     void setGridDoMove(GridPos form, GridPos pos, float dtime);
     void createNewGridByPoint(std::string key, GridPos pos, int gRIDLAYER);
     void createNewGridByDropPoint(std::string key, GridPos pos, int gRIDLAYER);
@@ -362,6 +371,17 @@ class GameControll : public MyComponent {
     bool checkElimateByOne(gridControll* grid, bool flg);
     void getArrountSameGrid(gridControll* grid, std::vector<GridPos>& group);
     bool checkClearnByList(const std::vector<GridPos>& group);
+    void resetGridCheck(const std::vector<GridPos>& listPos, bool flg);
+    // Grass grows on a cell whose centre piece can be hit and that has no bottom piece yet.
+    void createMEADOW(GridPos pos);
+    void createMEADOWByList(const std::vector<gridControll*>& tempList);
+    // Colour side damage of the centre piece at `pos`, cleared by a match of element `id`.
+    void CheckAroundElimate(GridPos pos, int id);
+
+    // ---- obstacle steps a clearing piece triggers
+    void CreateTerrain(GridPos pos, int gridDirection);
+    void afterCreateTerrain(GridPos pos, int gridDirection);
+    void checkPopClearn(GridPos tempPos);
 
   private:
     static void AddToCounter(int& counter, int delta);

@@ -1,5 +1,8 @@
 // Cascades: once nothing moves, every group of equal pieces that forms a line or a square is
-// found and its best-shaped part cleared; pieces standing on a trigger clear by themselves.
+// found and its best-shaped part cleared; collected popsicles, trophies and pieces standing on
+// a trigger clear by themselves.
+#include <algorithm>
+
 #include "board/GameControll.h"
 #include "board/gameConstData.h"
 #include "board/gridControll.h"
@@ -26,9 +29,13 @@ bool GameControll::checkElimateByOne(gridControll* grid, bool /*flg*/) {
     if (!grid || !grid->isNormal() || !grid->isBaseGrid()) return false;
     std::vector<GridPos> group;
     getArrountSameGrid(grid, group);
-    for (GridPos c : group)
-        if (gridControll* p = getMapGridData(c, GRID_CENTER)) p->setCheckState(false);
+    resetGridCheck(group, false);
     return group.size() >= 3 && checkClearnByList(group);
+}
+
+void GameControll::resetGridCheck(const std::vector<GridPos>& listPos, bool flg) {
+    for (GridPos c : listPos)
+        if (gridControll* p = getMapGridData(c, GRID_CENTER)) p->setCheckState(flg);
 }
 
 void GameControll::getArrountSameGrid(gridControll* grid, std::vector<GridPos>& group) {
@@ -77,6 +84,13 @@ bool GameControll::checkClearnByList(const std::vector<GridPos>& group) {
     PlayCreateSkillSound(getCreateSkill(list, pivot->m_pos));
     ++comboNum;
     engine::Log::Info("comboNum: " + std::to_string(comboNum));
+    const bool onGrass = pivot->isMEADOW() || std::any_of(list.begin(), list.end(), [](auto* p) {
+                             return p && p->isMEADOW();
+                         });
+    if (onGrass) {
+        createMEADOW(pivot->m_pos);
+        createMEADOWByList(list);
+    }
     pivot->setWillBeClearn(true);
     pivot->clearnSelfObj(ELIMATE_NORMAL, false);
     if (list.size() < 2) return false;
@@ -90,11 +104,26 @@ bool GameControll::checkClearnByList(const std::vector<GridPos>& group) {
 void GameControll::autoCheckeAlbuttomElimate() {
     for (int x = 0; x < gameConstData::gridSizeW; ++x) {
         for (int y = 0; y < gameConstData::gridSizeH; ++y) {
+            checkPopClearn({x, y});
             gridControll* p = getMapGridData({x, y}, GRID_CENTER);
             if (!p || !p->isCanAutoElimate() || !p->isNormal() || !p->CheckCanClick()) continue;
-            gridControll* top = getMapGridData({x, y}, GRID_ALTOP);
-            if (p->Id() == 65 || (top && top->isCanTriggerAutoElimate()))
+            gridControll* trigger = getMapGridData({x, y}, GRID_ALTOP);
+            if (p->Id() == GRID_ID::ID_TROPHY || (trigger && trigger->isCanTriggerAutoElimate()))
                 p->clearnSelfObj(ELIMATE_NORMAL, false);
         }
     }
+}
+
+void GameControll::createMEADOW(GridPos pos) {
+    gridControll* centre = getMapGridData(pos, GRID_CENTER);
+    if (centre && !(centre->elimateGridInfo && centre->elimateGridInfo->beEliminated)) return;
+    if (getMapGridData(pos, GRID_BUTTOM)) return;
+    ParseGird(pos.x, pos.y, std::to_string(GRID_ID::ID_MEADOW), SKILL_NORMAL);
+    // Counts toward an open grass goal, flying from the cell's tile.
+    checkSkillCollect(GRID_ID::ID_MEADOW, pos);
+}
+
+void GameControll::createMEADOWByList(const std::vector<gridControll*>& tempList) {
+    for (gridControll* p : tempList)
+        if (p) createMEADOW(p->m_pos);
 }

@@ -9,8 +9,12 @@
 #include "engine/tween/Tweens.h"
 #include "framework/DelayFunction.h"
 #include "framework/DispathMethod.h"
+#include "framework/LocalData.h"
+#include "sdk/core/SDKManager.h"
 
 namespace {
+
+constexpr std::string_view kFirstSwapRewardKey = "IsOpenRewardRedBag";
 
 bool AreNeighbours(GridPos a, GridPos b) {
     return (a.x == b.x && std::abs(a.y - b.y) == 1) || (a.y == b.y && std::abs(a.x - b.x) == 1);
@@ -118,6 +122,11 @@ void GameControll::doExchange() {
         doMoveExchange(f, s, false, false);
         reverSetGrid(f->m_pos, s->m_pos, GRID_CENTER);
         return;
+    }
+    // The first accepted swap of the first level opens the reward envelope, once per install.
+    if (mPlayLevelId == 1 && !LocalData::GetBool(kFirstSwapRewardKey, false)) {
+        LocalData::SetBool(kFirstSwapRewardKey, true);
+        vantrel::SDKManager::OpenRewardRedBag(nullptr, nullptr);
     }
     BoardServices::PlaySound("SoundPlayerMove");
     DispathMethod::dispathEvent("CanvasGuideHide");

@@ -223,6 +223,10 @@ class gridControll : public engine::Component {
     void doMoveByList(const std::vector<GridPos>& pList);
     void doMoveNew(engine::Delegate<void()> _action);
     void OnAnimatorMove();
+    // Places the piece on `finalPos`, stops its step and calls `FinishCallBack`.
+    void EndMove();
+    // Offered for a one-shot hop toward `finalPos`; no board flow calls it.
+    void moveByVerc3(engine::Delegate<void()> _action);
     void playDropAni();
 
     // ---- clearing
@@ -235,6 +239,21 @@ class gridControll : public engine::Component {
     void removeData();
     void playSynthesisAni();
     void toCreateSkill();
+    // A cover on the cell takes the hit instead of this centre piece; true when one did.
+    bool DoTopObstacleElimate(bool isPangxiao);
+    void HitBlood(bool isPanxiao);
+    void ResetCellModel();
+    void ShowDestoryEffect();
+    void resetBloodGrid(int tempBlood);
+
+    // ---- damage passed on to the neighbours
+    void checkAdjacentElimate();
+    void DoElimateAround();
+    void skillPanxiao();
+    // A new list: up, right, down, left.
+    std::vector<int> getPanxiaoDirection() const;
+    void ElimateByAround(int _id);
+    void DoElimateDown();
 
   private:
     // The piece at this piece's cell on another layer.

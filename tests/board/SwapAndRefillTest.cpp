@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "framework/LocalData.h"
 #include "tests/board/BoardFixture.h"
 
 namespace board_tests {
@@ -146,6 +147,26 @@ TEST_F(Play, ASwapWithoutALineSlidesBackAndCostsNoMove) {
     EXPECT_FALSE(b->GetWillBeClearn());
     EXPECT_EQ(gc->comboNum, 0);
     ExpectConsistent();
+}
+
+TEST_F(Play, TheFirstAcceptedSwapOfTheFirstLevelOpensTheRewardEnvelope) {
+    Start(kLine);
+    gc->mPlayLevelId = 1;
+    Swap({4, 4}, {5, 4});
+    EXPECT_FALSE(LocalData::GetBool("IsOpenRewardRedBag", false)) << "a refused swap";
+    Settle();
+    Swap({2, 7}, {2, 8});
+    EXPECT_TRUE(LocalData::GetBool("IsOpenRewardRedBag", false));
+    Settle();
+}
+
+TEST_F(Play, SwapsOfLaterLevelsOpenNoRewardEnvelope) {
+    Start(kLine);
+    gc->mPlayLevelId = 2;
+    Swap({2, 7}, {2, 8});
+    EXPECT_EQ(gc->moveStep, 9);
+    EXPECT_FALSE(LocalData::GetBool("IsOpenRewardRedBag", false));
+    Settle();
 }
 
 TEST_F(Play, ACascadeClearsTheLineThatTheFallMakes) {

@@ -1,0 +1,228 @@
+// Packaged levels played end to end, headless with a fixed frame step and a seeded random
+// source: a scripted sequence of swaps that replays identically from the same seed, and random
+// accepted swaps on every level that must always let the board come to rest without a match
+// left standing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "tests/board/BoardFixture.h"
+#include "tests/board/SwapProbe.h"
+
+namespace board_tests {
+namespace {
+
+using board_probe::Edge;
+
+class Replay : public BoardFixture {
+  protected:
+    void StartPackaged(int level, unsigned seed) {
+        engine::Random::InitState(seed);
+        gc->StartLevel(level);
+        ASSERT_EQ(gc->m_state, STATE_GAME) << "level " << level;
+        ASSERT_FALSE(gc->isTarget);
+    }
+
+    static engine::Vector2 Touch(GridPos p) {
+        const engine::Vector3 c = GameControll::getPositionByPoint(p.x, p.y, 0);
+        return {c.x, c.y};
+    }
+
+    void SwapByTouch(const Edge& e) {
+        gc->setClickGrid(true, Touch(e.first), false, false);
+        gc->setClickGrid(false, Touch(e.second), false, false);
+    }
+
+    static bool CountersZero() {
+        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
+               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
+    }
+
+    // No counter held and no piece moving, clearing or reserved.
+    bool Quiet() const {
+        if (!CountersZero()) return false;
+        for (int layer = 0; layer < kGridLayerCount; ++layer)
+            for (const auto& [cell, ref] : gc->mapGridData[layer])
+                if (const gridControll* p = ref.get();
+                    p && (p->isMoveing || p->isClearning || p->willBeClearn || p->isMoveLastTime))
+                    return false;
+        return true;
+    }
+
+    // Quiet on two frames in a row, so nothing was about to start; false after `frames`
+    // frames of `frameSeconds` each.
+    bool Settle(int frames, float frameSeconds = kFrame) {
+        int quietFrames = 0;
+        for (int i = 0; i < frames; ++i) {
+            quietFrames = Quiet() ? quietFrames + 1 : 0;
+            if (quietFrames >= 2) return true;
+            Step(1, frameSeconds);
+        }
+        return false;
+    }
+
+    // A piece that the board's own match rule would clear: its match list has two or more.
+    std::vector<GridPos> MatchesLeft() const {
+        std::vector<GridPos> cells;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                gridControll* p = At({x, y});
+                if (!p || !p->isCanGetToElimate()) continue;
+                if (gc->arrangementList(gc->getColSameList(p), gc->getRowSameList(p), p).size() >=
+                    2)
+                    cells.push_back({x, y});
+            }
+        return cells;
+    }
+
+    // Every layer of every cell: element id, special and hits left.
+    std::string BoardText() const {
+        std::ostringstream s;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                s << '[';
+                for (int layer = 0; layer < kGridLayerCount; ++layer)
+                    if (const gridControll* p = At({x, y}, layer))
+                        s << layer << ':' << p->Id() << '.' << p->sKILL << '.' << p->mBlood << ' ';
+                s << ']';
+            }
+            s << '\n';
+        }
+        return s.str();
+    }
+
+    std::string Counters() const {
+        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
+               std::to_string(GameControll::GameClearningCount()) + ", boom " +
+               std::to_string(GameControll::GameBoomCount()) + ", collect " +
+               std::to_string(GameControll::GameCollectTarge());
+    }
+
+    std::vector<int> GoalsLeft() const {
+        std::vector<int> left;
+        for (const auto& goal : gc->_panelGame->goalItemList) left.push_back(goal->tempGolaNum);
+        return left;
+    }
+};
+
+struct MoveRecord {
+    Edge swap;
+    std::string board;
+    int score = 0;
+    std::vector<int> goals;
+};
+
+class ScriptedReplay : public Replay {
+  protected:
+    // The script: the first accepted swap in the board's scan order, move after move.
+    std::vector<MoveRecord> Play(unsigned seed, int moves) {
+        std::vector<MoveRecord> out;
+        StartPackaged(2, seed);
+        if (HasFatalFailure()) return out;
+        const int startMoves = gc->moveStep;
+        int score = gc->score;
+        std::vector<int> goals = GoalsLeft();
+        EXPECT_TRUE(MatchesLeft().empty());
+        for (int k = 0; k < moves; ++k) {
+            SCOPED_TRACE("move " + std::to_string(k + 1));
+            const std::vector<Edge> swaps = board_probe::ValidSwaps(*gc);
+            EXPECT_FALSE(swaps.empty()) << BoardText();
+            if (swaps.empty()) break;
+            SwapByTouch(swaps.front());
+            EXPECT_EQ(gc->moveStep, startMoves - k - 1) << "one move per accepted swap";
+            EXPECT_TRUE(Settle(1800)) << Counters() << "\n" << BoardText();
+
+            EXPECT_TRUE(CountersZero()) << Counters();
+            EXPECT_EQ(gc->moveStep, startMoves - k - 1);
+            EXPECT_GT(gc->score, score) << "every match scores";
+            EXPECT_EQ(gc->comboNum, 0) << "a quiet frame closes the combo";
+            EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
+            // Level 2 is a full board: every cell holds an idle piece on its own cell.
+            for (int x = 0; x < 9; ++x)
+                for (int y = 0; y < 9; ++y) {
+                    gridControll* p = At({x, y});
+                    EXPECT_TRUE(p && p->isNormal()) << GridPos{x, y};
+                    if (!p) continue;
+                    EXPECT_EQ(p->m_pos, (GridPos{x, y}));
+                    const engine::Vector3 want = GameControll::getPositionByPoint(x, y, 0);
+                    EXPECT_FLOAT_EQ(p->transform()->localPosition().x, want.x) << GridPos{x, y};
+                    EXPECT_FLOAT_EQ(p->transform()->localPosition().y, want.y) << GridPos{x, y};
+                }
+            const std::vector<int> nowGoals = GoalsLeft();
+            EXPECT_EQ(nowGoals.size(), goals.size());
+            for (size_t g = 0; g < std::min(goals.size(), nowGoals.size()); ++g)
+                EXPECT_LE(nowGoals[g], goals[g]) << "goal counts only go down";
+            EXPECT_FALSE(gc->isOver()) << "the level goes on";
+            score = gc->score;
+            goals = nowGoals;
+            out.push_back({swaps.front(), BoardText(), gc->score, nowGoals});
+        }
+        return out;
+    }
+};
+
+TEST_F(ScriptedReplay, SwapsOnLevelTwoSettleAndTheSameSeedReplaysEveryMove) {
+    constexpr int kMoves = 6;
+    const std::vector<MoveRecord> first = Play(4242, kMoves);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kMoves));
+    const std::vector<MoveRecord> again = Play(4242, kMoves);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t k = 0; k < first.size(); ++k) {
+        SCOPED_TRACE("move " + std::to_string(k + 1));
+        EXPECT_EQ(again[k].swap, first[k].swap);
+        EXPECT_EQ(again[k].board, first[k].board);
+        EXPECT_EQ(again[k].score, first[k].score);
+        EXPECT_EQ(again[k].goals, first[k].goals);
+    }
+    // Another seed deals another game.
+    const std::vector<MoveRecord> other = Play(4243, 1);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other[0].board, first[0].board);
+}
+
+// Random accepted swaps on every packaged level. Each move must come to rest within the frame
+// budget and leave no match standing; a level stops early when it ends or no swap is left.
+// Played at 30 frames a second, a rate phones fall back to; it also halves the frames stepped.
+TEST_F(Replay, RandomSwapsOnEveryLevelAlwaysComeToRest) {
+    constexpr int kMoves = 6;
+    constexpr float kStep = 1.f / 30.f;
+    constexpr int kFrameBudget = 900;  // 30 s of game time per move
+    const int levels = static_cast<int>(levelInfo::GetAllInfo(1).size());
+    ASSERT_GE(levels, 40);
+    for (int level = 1; level <= levels; ++level) {
+        const unsigned seed = 9000u + static_cast<unsigned>(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        StartPackaged(level, seed);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Settle(kFrameBudget, kStep))
+            << "the level does not start at rest: " << Counters();
+        EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
+        std::mt19937 choose(seed);
+        for (int move = 1; move <= kMoves && !gc->isOver() && gc->moveStep > 0; ++move) {
+            const std::vector<Edge> swaps = board_probe::ValidSwaps(*gc);
+            if (swaps.empty()) break;  // the reshuffle is not played yet
+            const Edge swap = swaps[choose() % swaps.size()];
+            SCOPED_TRACE("move " + std::to_string(move) + " swap " + swap.first.ToString() + "-" +
+                         swap.second.ToString());
+            const int before = gc->moveStep;
+            const std::string board = BoardText();
+            SwapByTouch(swap);
+            EXPECT_EQ(gc->moveStep, before - 1) << "an accepted swap spends a move\n" << board;
+            if (!Settle(kFrameBudget, kStep)) {
+                ADD_FAILURE() << "no rest within " << kFrameBudget << " frames: " << Counters()
+                              << "\nbefore the swap\n"
+                              << board << "now\n"
+                              << BoardText();
+                break;
+            }
+            if (!gc->isOver()) {
+                EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace board_tests
