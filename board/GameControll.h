@@ -375,6 +375,8 @@ class GameControll : public MyComponent {
     // Grass grows on a cell whose centre piece can be hit and that has no bottom piece yet.
     void createMEADOW(GridPos pos);
     void createMEADOWByList(const std::vector<gridControll*>& tempList);
+    // Whether any piece of the list stands on grass.
+    bool checkHadMeadow(const std::vector<gridControll*>& list) const;
     // Colour side damage of the centre piece at `pos`, cleared by a match of element `id`.
     void CheckAroundElimate(GridPos pos, int id);
 

@@ -84,10 +84,7 @@ bool GameControll::checkClearnByList(const std::vector<GridPos>& group) {
     PlayCreateSkillSound(getCreateSkill(list, pivot->m_pos));
     ++comboNum;
     engine::Log::Info("comboNum: " + std::to_string(comboNum));
-    const bool onGrass = pivot->isMEADOW() || std::any_of(list.begin(), list.end(), [](auto* p) {
-                             return p && p->isMEADOW();
-                         });
-    if (onGrass) {
+    if (pivot->isMEADOW() || checkHadMeadow(list)) {
         createMEADOW(pivot->m_pos);
         createMEADOWByList(list);
     }
@@ -121,6 +118,11 @@ void GameControll::createMEADOW(GridPos pos) {
     ParseGird(pos.x, pos.y, std::to_string(GRID_ID::ID_MEADOW), SKILL_NORMAL);
     // Counts toward an open grass goal, flying from the cell's tile.
     checkSkillCollect(GRID_ID::ID_MEADOW, pos);
+}
+
+bool GameControll::checkHadMeadow(const std::vector<gridControll*>& list) const {
+    return std::any_of(list.begin(), list.end(),
+                       [](const gridControll* p) { return p && p->isMEADOW(); });
 }
 
 void GameControll::createMEADOWByList(const std::vector<gridControll*>& tempList) {

@@ -165,9 +165,17 @@ void GameControll::ResolveSwapSide(gridControll* swapped,
     for (const auto& ref : list)
         if (gridControll* p = ref.get()) members.push_back(p);
     createSkill(members, swapped->m_pos, false);
+    // Read before the clears: a piece that leaves takes its cell's grass test with it.
+    const bool onGrass = swapped->isMEADOW() || checkHadMeadow(members);
+    const GridPos swappedCell = swapped->m_pos;
     swapped->clearnSelfObj(ELIMATE_NORMAL, false);
     for (const auto& ref : list)
         if (gridControll* p = ref.get()) p->clearnSelfObj(ELIMATE_NORMAL, false);
+    if (onGrass) {
+        createMEADOW(swappedCell);
+        for (const auto& ref : list)
+            if (gridControll* p = ref.get()) createMEADOW(p->m_pos);
+    }
 }
 
 void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercondGrid, bool flg,

@@ -160,6 +160,30 @@ TEST_F(Play, TheFirstAcceptedSwapOfTheFirstLevelOpensTheRewardEnvelope) {
     Settle();
 }
 
+TEST_F(Play, ALineThatTouchesGrassSpreadsItOverTheWholeLine) {
+    Start({{{0, 8}, "51_5"},
+           {{1, 8}, "5"},
+           {{2, 7}, "5"},
+           {{6, 8}, "6"},
+           {{7, 8}, "6"},
+           {{8, 7}, "6"}});
+    Swap({2, 7}, {2, 8});
+    Settle();
+    for (int x = 0; x < 3; ++x) {
+        gridControll* grass = At({x, 8}, GRID_BUTTOM);
+        ASSERT_NE(grass, nullptr) << x;
+        EXPECT_EQ(grass->Id(), 51);
+    }
+    EXPECT_EQ(At({3, 8}, GRID_BUTTOM), nullptr) << "only the line's cells";
+    EXPECT_EQ(At({2, 7}, GRID_BUTTOM), nullptr)
+        << "the swapped piece's old cell is not in the line";
+
+    // A line off the grass grows none.
+    Swap({8, 7}, {8, 8});
+    Settle();
+    for (int x = 6; x < 9; ++x) EXPECT_EQ(At({x, 8}, GRID_BUTTOM), nullptr) << x;
+}
+
 TEST_F(Play, SwapsOfLaterLevelsOpenNoRewardEnvelope) {
     Start(kLine);
     gc->mPlayLevelId = 2;
