@@ -9,7 +9,6 @@
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
-#include "sdk/core/EventMgr.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/Report.h"
@@ -36,20 +35,6 @@ bool CashOn() {
 
 bool ReviewOn() {
     return Config() && Config()->isScoreModel();
-}
-
-// Without the module behind a hook the game still goes on: both callbacks run.
-void RunBoth(const SDKManager::Callback& onShow, const SDKManager::Callback& onHide) {
-    if (onShow) onShow();
-    if (onHide) onHide();
-}
-
-void OpenView(std::string_view opener) {
-    if (VantrelSDK::services().openView) {
-        VantrelSDK::services().openView(opener);
-    } else {
-        CommFun::Log(std::string(opener) + ": not available");
-    }
 }
 
 void Login(SDKManager::BoolCallback cb, bool isApple) {
@@ -85,50 +70,37 @@ void SDKManager::ShowRewardVideo(int id, int from, BoolCallback cb) {
 }
 
 void SDKManager::LevelUp(int lv) {
-    if (VantrelSDK::services().levelUp) {
-        VantrelSDK::services().levelUp(lv);
-        return;
-    }
-    Storage::setInt(LOCALKEY::MAX_LEVEL, lv);
-    EventMgr::ins().send(EVENT_KEY::LV_UP);
+    VantrelSDK::LevelUp(lv);
 }
 
 void SDKManager::LevelReward(Callback onShow, Callback onHide, int from) {
-    if (VantrelSDK::services().levelReward) {
-        VantrelSDK::services().levelReward(std::move(onShow), std::move(onHide), from);
-        return;
-    }
-    RunBoth(onShow, onHide);
+    VantrelSDK::LevelReward(std::move(onShow), std::move(onHide), from);
 }
 
 void SDKManager::OpenRewardRedBag(Callback onShow, Callback onHide) {
-    if (CashOn() && VantrelSDK::services().openRewardRedBag) {
-        VantrelSDK::services().openRewardRedBag(std::move(onShow), std::move(onHide));
-        return;
-    }
-    RunBoth(onShow, onHide);
+    VantrelSDK::OpenRewardRedBag(std::move(onShow), std::move(onHide));
 }
 
 void SDKManager::OpenSignView() {
-    OpenView("OpenSignView");
+    VantrelSDK::OpenSignView(false);
 }
 void SDKManager::OpenRouletteView() {
-    OpenView("OpenRouletteView");
+    VantrelSDK::OpenRouletteView(1, nullptr, nullptr);
 }
 void SDKManager::OpenHourlyKillView() {
-    OpenView("OpenHourlyKillView");
+    VantrelSDK::OpenHourlyKillView();
 }
 void SDKManager::OpenApprenticeView() {
-    OpenView("OpenApprenticeView");
+    VantrelSDK::OpenApprenticeView();
 }
 void SDKManager::OpenGuogKillView() {
-    OpenView("OpenGuogKillView");
+    VantrelSDK::OpenGuogKillView();
 }
 void SDKManager::JumpToUpdateView() {
-    OpenView("JumpToUpdateView");
+    VantrelSDK::JumpToUpdateView();
 }
 void SDKManager::OpenAgeTipView() {
-    UIMgr::showUI("AgeTipPanel");
+    VantrelSDK::OpenAgeTipView();
 }
 
 void SDKManager::Toast(std::string_view str) {

@@ -66,6 +66,25 @@ void UIMgr::PreLoadAB(Callback cb) {
     if (cb) cb();
 }
 
+bool UIMgr::HasPanelManager() {
+    return static_cast<bool>(Installed().showUI);
+}
+
+UIPanelAccess* UIMgr::getExistUI(std::string_view panelName) {
+    return Installed().getExistUI ? Installed().getExistUI(panelName) : nullptr;
+}
+
+void UIMgr::ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,
+                               std::shared_ptr<engine::Sprite> icon, Callback callback) {
+    if (Installed().showReceivePropAni) {
+        Installed().showReceivePropAni(propType, count, targetPos, std::move(icon),
+                                       std::move(callback));
+        return;
+    }
+    CommFun::Log("UIMgr: no prize fly-in, skipped");
+    if (callback) callback();
+}
+
 void UIMgr::ResetAB() {
     if (Installed().resetAB) {
         Installed().resetAB();

@@ -4,13 +4,17 @@
 // (Install); until then every call logs and behaves like a UI bundle without that template:
 // nothing opens and no callback runs, except the bundle preload, which continues at once.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 enum class TextAnchor;
-}
+class Sprite;
+}  // namespace engine
 
 namespace vantrel {
 
@@ -35,6 +39,13 @@ class UIPanelAccess {
     virtual void setPromptLayout(engine::TextAnchor /*content*/, engine::TextAnchor /*tips*/,
                                  float /*lineSpacing*/) {}
     virtual void hide() {}
+    // Lucky wheel ("RoulettePanel"): the entry kind, and the prize icon of a prize kind.
+    virtual void SetType(int /*type*/) {}
+    virtual std::shared_ptr<engine::Sprite> getAwardIconByType(int /*type*/) { return nullptr; }
+    // Wheel and envelopes: start the panel's video path by itself.
+    virtual void ForcedStart() {}
+    // A rewarded video was watched in this showing of the panel.
+    virtual bool IsShowVideo() const { return false; }
 };
 
 class UIMgr {
@@ -53,6 +64,11 @@ class UIMgr {
         std::function<void()> showUpdateView;
         std::function<void(Callback cb)> preLoadAB;
         std::function<void()> resetAB;
+        // The cached panel of that name, or null.
+        std::function<UIPanelAccess*(std::string_view panelName)> getExistUI;
+        std::function<void(int propType, int count, const engine::Vector3& targetPos,
+                           std::shared_ptr<engine::Sprite> icon, Callback callback)>
+            showReceivePropAni;
     };
     // Replaces every hook; an empty member keeps its fallback.
     static void Install(Hooks hooks);
@@ -71,6 +87,14 @@ class UIMgr {
     // Fallback: `cb` at once (the bundle counts as the loaded one).
     static void PreLoadAB(Callback cb);
     static void ResetAB();
+    // A panel manager is installed (showUI opens panels).
+    static bool HasPanelManager();
+    // Fallback: null (no panel was ever created).
+    static UIPanelAccess* getExistUI(std::string_view panelName);
+    // The fly-in of `count` prize icons toward `targetPos`, then `callback`. Fallback:
+    // `callback` at once, so the caller goes on without the animation.
+    static void ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,
+                                   std::shared_ptr<engine::Sprite> icon, Callback callback);
 };
 
 }  // namespace vantrel

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "sdk/core/WithdrawModules.h"
 
@@ -81,11 +82,9 @@ class VantrelSDK : public engine::Component {
         // The crash reporter: start with the Android app id, then its uncaught-error handler.
         std::function<void(const std::string& appId)> crashReporterStart;
         std::function<void()> crashReporterEnableHandler;
-        // Level hooks and feature openers of the facade.
-        std::function<void(int lv)> levelUp;
-        std::function<void(Callback onShow, Callback onHide, int from)> levelReward;
-        std::function<void(Callback onShow, Callback onHide)> openRewardRedBag;
-        std::function<void(std::string_view opener)> openView;
+        // RedBag::IsCritical(): the balance reached the configured critical amount.
+        // Fallback: false.
+        std::function<bool()> redBagIsCritical;
     };
     static void SetServices(Services services);
     static const Services& services();
@@ -198,6 +197,49 @@ class VantrelSDK : public engine::Component {
     static WithdrawModules& withdrawModules();
     // Replaces the permission and login steps of the withdrawals (tests).
     static void _setWithdrawGuards(WithdrawGuards guards);
+
+    // ============================================================ level hooks and openers
+    // Panels open by template name through UIMgr::showUI. Without a panel manager nothing
+    // opens, but the show and hide callbacks still run, in that order, so no caller waits.
+
+    // The current level was won: stores MAX_LEVEL, sends LV_UP, pushes the level, and sends
+    // CLEAR_PROP when the configuration's IsCleanPropInLv is on.
+    static void LevelUp(int lv);
+    // The reward after a won level (`from` 0) or from the HUD's floating envelope (`from` 1):
+    // the lucky wheel, the closed envelope or the reward envelope, chosen by a draw against
+    // LevelRewardUseDaZhuanPanRate and LevelRewardUseCloseRedbagRate. With cash and review
+    // off only the callbacks run. With `from` 1 the wheel needs a rewarded video first; an
+    // unrewarded video ends the flow without either callback.
+    static void LevelReward(Callback onShow, Callback onHide, int from);
+    // Runs `cb` (a panel's forced start) when today's FORCED_SHOWAD_CCT exceeds ForcedVideoCT
+    // (ForcedVideoCT at least 1).
+    static void _checkForcedShowAD(Callback cb);
+    // The reward envelope of the first swap; with cash off only the callbacks run.
+    static void OpenRewardRedBag(Callback onShow, Callback onHide);
+    // Openers: each opens nothing when its feature switch is off.
+    static void OpenRouletteView(int from, Callback onShow, Callback onHide);
+    static void OpenSignView(bool isFirst);
+    static void OpenSurpriseBox(Callback onShow, Callback onHide);
+    // The hourly flash withdrawal: its entry panel until entered in an earlier hour, then
+    // its event panel (HourlyOpen).
+    static void OpenHourlyKillView();
+    static void OpenGuogKillView();
+    static void OpenShop();
+    static void OpenApprenticeView();
+    static void OpenAgeTipView();
+    // A lucky-wheel prize flies into the HUD as a booster; `callback` at once without a wheel
+    // panel.
+    static void ShowReceivePropAni(int propType, int count, engine::Vector3 targetPos,
+                                   Callback callback);
+    // Whether the withdrawal-failure prompt of the panel (empty: none named) takes its ad path.
+    static bool IsOpenTipsAd(std::string_view panelName);
+    // Whole days since VT_NEW_USER; 0 without it.
+    static int GetRegisterDays();
+    static int GetCurrentMaxLevel();
+    // The configuration's head version is above GameVersion.
+    static bool IsHaveNewVersion();
+    // Opens DownLoadJumpUrl with the system's URL handler.
+    static void JumpToUpdateView();
 
     // Engine hooks.
     void Awake() override;
