@@ -1,13 +1,20 @@
 #include "board/BoardScene.h"
 
+#include <optional>
+#include <vector>
+
 #include "board/BoardServices.h"
+#include "board/CollectMoveContorl.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/GridImage_Di.h"
 #include "board/ItemScore.h"
 #include "board/PanelGame.h"
+#include "board/catWindow.h"
 #include "board/gameConstData.h"
 #include "board/gridControll.h"
+#include "board/levelInfo.h"
+#include "board/ufo.h"
 #include "board/useItemSpine.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -16,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "framework/BoardLink.h"
 #include "framework/DelayFunction.h"
 
 namespace {
@@ -93,7 +101,34 @@ class BoardLevelStarter : public engine::Component {
 
 }  // namespace
 
+namespace {
+
+// The profile's view of the board: level rows and the effect pool.
+void InstallBoardLink() {
+    auto row = [](const levelInfo::Ptr& info) {
+        return LevelRowInfo{static_cast<std::int32_t>(info->m_Id),
+                            static_cast<std::int32_t>(info->itid)};
+    };
+    BoardLink::SetLevelInfoById([row](std::int32_t id) -> std::optional<LevelRowInfo> {
+        if (levelInfo::Ptr info = levelInfo::GetInfoById(id)) return row(info);
+        return std::nullopt;
+    });
+    BoardLink::SetAllLevelInfo([row](std::int32_t index) {
+        std::vector<LevelRowInfo> rows;
+        for (const levelInfo::Ptr& info : levelInfo::GetAllInfo(index))
+            if (info) rows.push_back(row(info));
+        return rows;
+    });
+    BoardLink::SetAddGameObjPool([](const std::string& name, engine::GameObject* go) {
+        EffectManager::addGameObjPool(name, go);
+    });
+}
+
+}  // namespace
+
 void RegisterBoardTemplates() {
+    InstallBoardLink();
+    CollectMoveContorl::RegisterTemplate();
     // "GridPrefab(Clone)" is 17 characters: the board keeps the first 17 when it appends a
     // piece's cell to its name.
     RegisterIfMissing("GridPrefab", [](Transform* parent) {
@@ -115,6 +150,32 @@ void RegisterBoardTemplates() {
     RegisterIfMissing("ItemScore", [](Transform* parent) {
         GameObject* go = GameObject::Create("ItemScore", parent);
         go->AddComponent<ItemScore>();
+        return go;
+    });
+    // Obstacle views that carry their state components; registered before the plain atlas
+    // views of the same names.
+    RegisterIfMissing("cat_window", [](Transform* parent) {
+        GameObject* go = GameObject::Create("cat_window", parent);
+        // The image folds on its own object, so the sprite keeps its art scale.
+        GameObject* image = GameObject::Create("showImg", go->transform());
+        AddSprite(image, "board/cat_window", 200);
+        go->AddComponent<useItemSpine>();
+        go->AddComponent<catWindow>()->showImg = image->transform();
+        return go;
+    });
+    RegisterIfMissing("mouse_hole", [](Transform* parent) {
+        GameObject* go = GameObject::Create("mouse_hole", parent);
+        AddSprite(go, "board/mouse_hole", 200);
+        // The beam grows upward from the hole's mouth.
+        GameObject* light = GameObject::Create("lightImg", go->transform());
+        light->transform()->set_localPosition({0, -20, 0});
+        light->transform()->set_localScale({1, 0, 1});
+        engine::SpriteRenderer* beam = AddSprite(light, "common/white", 200);
+        beam->color = {1.f, 0.93f, 0.55f, 0.7f};
+        beam->transform()->set_localPosition({0, 40, 0});
+        beam->transform()->set_localScale({kSpriteScale * 0.8f, kSpriteScale * 2.5f, 1});
+        go->AddComponent<useItemSpine>();
+        go->AddComponent<ufo>()->lightImg = light->transform();
         return go;
     });
     // One view per sprite of the board atlas, named after it.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -283,8 +284,9 @@ class GameControll : public MyComponent {
     void randomBubble();
     void moveRiver();
     void returnCatWindows();
-    // Move search: true when a move exists (and, with show, shows the hint).
-    bool clearnTipWithPriority(bool onlyCheck, bool show);
+    // Move search: with refresAtonce, whether a move exists; otherwise shows the best move's
+    // hint (true) or reshuffles a board without moves (false).
+    bool clearnTipWithPriority(bool refresAtonce, bool isRandomTip);
     void stopTipGridClearn();
     void refreshGrid();
     void playWinAni();
@@ -292,6 +294,29 @@ class GameControll : public MyComponent {
     void JumpSettlement();
     void doSkillElimate(gridControll* tempGrid, gridControll* secGrid, ELIMATE_TYPE eType,
                         bool elimatePanbian, bool createNeadow);
+
+    // ---- win settlement and boosters
+    // Moves the settlement still shows on the HUD's move counter while it converts them.
+    int tempMovestep = 0;
+    void settlementGame();
+    // Cells that may receive a settlement special, in board order.
+    std::vector<GridPos> getBaseRandomList() const;
+    // A new object of template objName flown along a curve in the topmost layer root's space;
+    // `action` gets it (null when it is gone) after `time` seconds.
+    engine::GameObject* createFlyAni(const std::string& objName, bool isSortLayer,
+                                     engine::Vector2 startPos, engine::Vector2 endPos, float time,
+                                     std::function<void(engine::GameObject*)> action);
+    void PlayJieSuanSpine();
+    void devGUIOver();
+    void setUserSkill(bool flg, ITEM_TYPE tItemType);
+    bool getUserSkill() const { return isUserSkill; }
+    void initPanelItem(ITEM_TYPE tItemType);
+    void panelItemMove(bool flg);
+    void userItem(GridPos pos, ITEM_TYPE sitemType);
+    void playchuiZiAni(GridPos pos, std::function<void()> callBack);
+    void useItem2(GridPos pos);
+    void useItem3(GridPos pos);
+    void useItem4(GridPos pos);
 
     // ---- firing of specials: sweeps, bomb areas and their shared steps
     std::vector<gridControll*> vLine(GridPos pos, GridPos triggerPos, ELIMATE_TYPE cStype,
@@ -317,6 +342,40 @@ class GameControll : public MyComponent {
     std::vector<gridControll*> getSkillGridGreaterAll(SKILL_TYPE type) const;
     static bool hasSkillGrid(const std::vector<gridControll*>& newList, SKILL_TYPE type);
     static bool hasSkillGridGreater(const std::vector<gridControll*>& newList, SKILL_TYPE type);
+
+    // ---- the butterfly: target ranking, flights to the chosen cells and their hits
+    // Target cells by priority, highest priority first.
+    using TianXiaoTargets = std::map<int, std::vector<GridPos>, std::greater<int>>;
+    // One butterfly (three for SKILL_FIRE) from `mpos`, carrying `skillType` when it is a rocket
+    // or a bomb. Returns at once; each flight holds one count of GameBoomCount until it lands.
+    // `eType`, `elimatePanbian` and `sGridName` are not used.
+    void tianXiaoSkill(GridPos mpos, SKILL_TYPE skillType, ELIMATE_TYPE eType, bool playSound,
+                       bool elimatePanbian, std::string_view sGridName);
+    TianXiaoTargets getTianXiaoTarget() const;
+    // Takes one cell of the highest priority out of `dicList`; (-1, -1) when there is none.
+    static GridPos getTianxiaoTargetPosByDic(TianXiaoTargets& dicList);
+    // The piece below the goal piece at `pos` a butterfly clears; (-1, -1) when there is none.
+    GridPos getCollectDownPos(GridPos pos) const;
+    // A random tiled cell; (-1, -1) on a board without tiles.
+    GridPos getNotNullGridPos() const;
+    void createTianXiaoAni(std::string_view objName, GridPos startPos, GridPos endPos,
+                           std::function<void()> action, int gid);
+    void playFlyAniBoom(int gid, GridPos pos);
+    static void updateRotateToMovepoint(engine::GameObject* go, engine::Vector3 posFrom,
+                                        engine::Vector3 posTo);
+    // Seconds of one butterfly flight.
+    static constexpr float kTianXiaoFlyTime = 1.2f;
+
+    // ---- pair combos: two swapped specials, or a rainbow with any piece
+    // Fires the pair of an accepted swap: fGrid was dragged onto sGrid's cell.
+    void triggerSkill(gridControll* fGrid, gridControll* sGrid);
+    // The two-rainbow wave around posColor; none after a direct clear.
+    std::vector<gridControll*> doubleRainboom(GridPos posColor, bool Directelimination);
+    // Turns every piece of the partner's colour into the partner's special; 1 + their count.
+    int rainBoomWithSkill(gridControll* rainGrid, SKILL_TYPE skillType, gridControll* skillGrid);
+    void doNormalElimate(gridControll* tempGrid);
+    // Whether grass is an open goal with a count left (nothing is reserved).
+    bool checkCollectHadMeadow() const;
 
     // ---- swap input and matching
     // Seconds from an accepted swap to its resolution.
@@ -380,10 +439,37 @@ class GameControll : public MyComponent {
     // Colour side damage of the centre piece at `pos`, cleared by a match of element `id`.
     void CheckAroundElimate(GridPos pos, int id);
 
+    // ---- hints and reshuffles
+    bool clearnTip(bool refresAtonce, bool isRandomTip);
+    void tipAnimation(GridPos posFrom, GridPos posTo);
+    void clearnTipText();
+    void resetTipTime();
+    std::vector<gridControll*> getRowSameListByPos(gridControll* gControl, GridPos posTo) const;
+    std::vector<gridControll*> getColSameListByPos(gridControll* gControl, GridPos posTo) const;
+    bool getMoveToPointListCol(gridControll* gControl, GridPos pos) const;
+    void getGridCanRefresh(GridPos pos, int gridDection, std::vector<GridPos>& listTemp,
+                           int length) const;
+    bool gridCanRefresdUpdate(gridControll* tempControl) const;
+    bool canSatisfyRefresh(GridPos pos) const;
+    // The cells that form a line with `tempPos`; none when no line fits there.
+    std::optional<std::vector<GridPos>> creatRandonGridForRefresh(GridPos tempPos, int keyID) const;
+    // Breaks ready matches among the cells; true when it stopped at its pass limit.
+    bool checkCanEliamte(const std::vector<GridPos>& eliList);
+    void reverSetGridAndMove(GridPos posFrom, bool playAni);
+    void refresh2();
+    void updateCreateListNewGrid(GridPos pos, const std::vector<GridPos>& tempList, int KeyID);
+
     // ---- obstacle steps a clearing piece triggers
     void CreateTerrain(GridPos pos, int gridDirection);
     void afterCreateTerrain(GridPos pos, int gridDirection);
     void checkPopClearn(GridPos tempPos);
+
+    // ---- moves of the obstacles' turn (board data changes are the caller's)
+    // Slides a piece's view to a cell in 0.1 s, holding the moving counter meanwhile.
+    void domoveOnGrid(gridControll* tempGrid, GridPos pos);
+    // Carries the pieces of layers bottom to top-most from one river cell to the next in
+    // 0.3 s; the target's entries are written when the moves end.
+    void reSetGridDataByRiver(GridPos posFrom, GridPos posTo);
 
   private:
     static void AddToCounter(int& counter, int delta);
@@ -404,4 +490,15 @@ class GameControll : public MyComponent {
     void ResolveSwapSide(gridControll* swapped, const std::vector<engine::Ref<gridControll>>& list);
     // Runs `fn` after `seconds` of scaled time unless this object is gone by then.
     void After(float seconds, std::function<void()> fn);
+    // The settlement's round (a skip or a new settlement starts another; calls of an older
+    // round do nothing), its clearing hold and the special flights still in the air.
+    int settlementRound_ = 0;
+    bool settlementHold_ = false;
+    bool settlementHoldDue_ = false;
+    int settlementInAir_ = 0;
+    std::vector<engine::Ref<gridControll>> settlementFired_;
+    bool SettlementRoundLive(int round) const;
+    void ReleaseSettlementHold();
+    void SettlementStep(int round, engine::Ref<gridControll> piece, float waitTime, bool playSound);
+    void EndSettlementAfter(float seconds);
 };

@@ -74,8 +74,16 @@ void GameControll::doSkillElimate(gridControll* tempGrid, gridControll* secGrid,
             tempGrid->triggerSkill = false;
             rainBomm(tempGrid, secGrid);
             break;
+        case SKILL_FIRE:
+            AddScoreByType(SCORE_TYPE::Use_Fire, at);
+            tempGrid->triggerSkill = false;
+            // Reserved before the ranking, so a butterfly fired while idle never picks itself.
+            tempGrid->willBeClearn = true;
+            tianXiaoSkill(pos, SKILL_NORMAL, ELIMATE_NONE, tempGrid->isPlaysound, false, "");
+            tempGrid->setMofang(false);
+            tempGrid->clearnSelfObj(ELIMATE_NORMAL, false);
+            break;
         default:
-            // The butterfly does not fire yet.
             break;
     }
 }

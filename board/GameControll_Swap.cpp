@@ -40,9 +40,21 @@ void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleCl
     if (moveStep == 0 || _isOver || isRefresh || m_state == STATE_REFRESHGRID) return;
     const GridPos cell = GetGridPosFromPosition(pos);
     if (isUserSkill) {
-        // Boosters belong to the booster rules; an armed one is dropped here.
-        isUserSkill = false;
-        itemType = ITEM_NONE;
+        // An armed booster takes the tap, press or release alike.
+        gridControll* centre = getMapGridData(cell, GRID_CENTER);
+        gridControll* cover = getMapGridData(cell, GRID_TOP);
+        firstClick = centre;
+        auto takes = [](const gridControll* p) {
+            return p && p->elimateGridInfo && p->elimateGridInfo->isItemCheck;
+        };
+        if (takes(centre) || takes(cover)) {
+            if (itemType == ITEM_VLINE && !(centre && centre->isBaseGrid() && centre->isNormal()))
+                return;
+            userItem(cell, itemType);
+            setUserSkill(false, ITEM_NONE);
+            return;
+        }
+        setUserSkill(false, ITEM_NONE);
         tempTipTime = 0;
         isOperation = true;
         firstClick.reset();
@@ -109,7 +121,32 @@ void GameControll::doExchange() {
     f->willBeClearn = true;
     s->willBeClearn = true;
 
-    // Pair combos are not played yet: a pair of specials resolves as a plain swap.
+    // Two specials, or a rainbow with anything, fire as a combo instead of matching.
+    const SKILL_TYPE kf = f->sKILL, ks = s->sKILL;
+    if ((kf > SKILL_NORMAL && ks > SKILL_NORMAL) || kf == SKILL_RAINBOW || ks == SKILL_RAINBOW) {
+        BoardServices::PlaySound("SoundPlayerMove");
+        const bool bothRainbows = kf == SKILL_RAINBOW && ks == SKILL_RAINBOW;
+        const bool noRainbow = kf != SKILL_RAINBOW && ks != SKILL_RAINBOW;
+        // Only the dragged piece moves when it lands on a partner it fuses with.
+        const bool moveOne = bothRainbows || (kf > SKILL_NORMAL && ks > SKILL_NORMAL && noRainbow);
+        doMoveExchange(f, s, true, moveOne);
+        if (!isCanExchange(f, s)) {
+            BoardServices::PlaySound("SoundError");
+            doMoveExchange(f, s, false, false);
+            reverSetGrid(f->m_pos, s->m_pos, GRID_CENTER);
+            return;
+        }
+        DispathMethod::dispathEvent("CanvasGuideHide");
+        useMoves();
+        GameMovingCount(1);
+        engine::Ref<gridControll> fr = f, sr = s;
+        After(exchageTime, [this, fr, sr] {
+            triggerSkill(fr.get(), sr.get());
+            GameMovingCount(-1);
+        });
+        return;
+    }
+
     const std::vector<gridControll*> lf = arrangementList(getColSameList(f), getRowSameList(f), f);
     setGridWillBeClearn(lf);
     const std::vector<gridControll*> ls = arrangementList(getColSameList(s), getRowSameList(s), s);

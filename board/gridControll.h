@@ -239,6 +239,9 @@ class gridControll : public engine::Component {
     void removeData();
     void playSynthesisAni();
     void toCreateSkill();
+    // The blast of a rainbow swapped with a special: the partner's colour turns into that
+    // special; the rainbow clears itself once the wave is out.
+    void doRaniBoomAni(SKILL_TYPE r_type, gridControll* skillGrid);
     // A cover on the cell takes the hit instead of this centre piece; true when one did.
     bool DoTopObstacleElimate(bool isPangxiao);
     void HitBlood(bool isPanxiao);

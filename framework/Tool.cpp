@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
-#include "framework/BoardServices.h"
+#include "framework/BoardLink.h"
 #include "framework/LocalData.h"
 #include "framework/LocalKey.h"
 #include "framework/MyDebug.h"
@@ -20,7 +20,7 @@ std::int32_t Tool::getItemUnlockLevelId(std::int32_t itemId) {
 
 void Tool::reloveLevelInfo() {
     itemUnlockDic.clear();
-    for (const LevelRowInfo& row : BoardServices::GetAllInfo(1)) {
+    for (const LevelRowInfo& row : BoardLink::GetAllInfo(1)) {
         if (row.itid <= 0) continue;
         if (!itemUnlockDic.emplace(row.itid, row.m_Id).second) {
             MyDebug::LogWarning("Tool: booster " + std::to_string(row.itid) +
@@ -32,7 +32,7 @@ void Tool::reloveLevelInfo() {
 }
 
 void Tool::setObjToObjPool(const std::string& gName, engine::Ref<engine::GameObject> tempGo) {
-    if (engine::GameObject* go = tempGo.get()) BoardServices::AddToPool(gName, go);
+    if (engine::GameObject* go = tempGo.get()) BoardLink::AddToPool(gName, go);
 }
 
 std::int32_t Tool::getSystemTime() const {

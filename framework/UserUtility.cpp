@@ -4,7 +4,7 @@
 
 #include "engine/store/Settings.h"
 #include "framework/AudioControl.h"
-#include "framework/BoardServices.h"
+#include "framework/BoardLink.h"
 #include "framework/ConfigDev.h"
 #include "framework/LocalData.h"
 #include "framework/Storage.h"
@@ -49,7 +49,7 @@ std::int32_t UserUtility::NowLevel() {
 
 void UserUtility::NowLevel(std::int32_t value) {
     m_nowLevel = value;
-    if (std::optional<LevelRowInfo> row = BoardServices::GetInfoById(value); row && row->itid > 0)
+    if (std::optional<LevelRowInfo> row = BoardLink::GetInfoById(value); row && row->itid > 0)
         LocalData::SetBool("itemProplock" + std::to_string(row->itid), true);
     Store(kLevelKey, value);
 }

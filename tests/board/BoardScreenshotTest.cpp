@@ -67,6 +67,8 @@ TEST_F(BoardScreenshot, CellsShowTheirPiecesColoursAtTheirPositions) {
     set(2, 2, std::to_string(1000 + colourAt(2, 2)));
     set(5, 5, std::to_string(2000 + colourAt(5, 5)));
     set(6, 6, std::to_string(3000 + colourAt(6, 6)));
+    // Two neighbouring specials are the board's only move: without one it would be reshuffled.
+    set(5, 6, std::to_string(3000 + colourAt(5, 6)));
     set(4, 4, "-1");
     // Holes above the empty cell and its upper diagonals: nothing can fall into it.
     for (int x = 3; x <= 5; ++x) set(x, 3, "-2");

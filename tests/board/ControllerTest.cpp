@@ -112,8 +112,9 @@ TEST_F(Loop, ALevelWithoutGoalsIsWonOnItsFirstQuietFrame) {
     Play(10, 0);
     Step(1);
     EXPECT_TRUE(gc->isOver());
-    EXPECT_TRUE(gc->isStop);
     EXPECT_TRUE(gc->isSettlement);
+    // The settlement then ends the level.
+    EXPECT_TRUE(StepUntil([&] { return gc->isStop; }, 60 * 60));
 }
 
 TEST_F(Loop, GoalsMetByTheLastMoveWinRatherThanLose) {
@@ -227,16 +228,16 @@ TEST_F(Loop, ResumeDuringTheSettlementCallsItAgainAfterEightSeconds) {
     resume();
     ASSERT_TRUE(gc->safeTimerLock);
     Step(7 * 60);
-    EXPECT_FALSE(gc->isStop);
+    EXPECT_FALSE(gc->isSettlement);
     // A second resume restarts the wait.
     resume();
     Step(7 * 60);
-    EXPECT_FALSE(gc->isStop);
+    EXPECT_FALSE(gc->isSettlement);
     Step(61);
-    EXPECT_TRUE(gc->isStop);
+    EXPECT_TRUE(gc->isSettlement) << "the settlement was called";
 
     // GameOver cancels a pending call.
-    gc->isStop = false;
+    gc->isSettlement = false;
     gc->isPlayend = false;
     resume();
     ASSERT_TRUE(gc->safeTimerLock);
@@ -244,7 +245,7 @@ TEST_F(Loop, ResumeDuringTheSettlementCallsItAgainAfterEightSeconds) {
     EXPECT_FALSE(gc->safeTimerLock);
     gc->isStop = false;
     Step(9 * 60);
-    EXPECT_FALSE(gc->isStop);
+    EXPECT_FALSE(gc->isSettlement);
 }
 
 class States : public BoardFixture {};

@@ -467,6 +467,8 @@ TEST_F(Gravity, AForcedRefillSkipsThatMovesObstacleTurn) {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
+        // The goal board holds the move search: this board has no move and is not reshuffled.
+        gc->isTarget = true;
         gc->isNeedCreateYuni = true;  // cleared by the obstacles' turn when it runs
         gc->hadMove = true;
 

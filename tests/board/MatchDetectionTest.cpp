@@ -62,6 +62,8 @@ class Detect : public BoardFixture {
         gc->isTarget = false;
         gc->isOver(false);
         gc->isStop = false;
+        // As a level set-up: a reshuffle of the previous board (left without a move) ends.
+        gc->isRefresh = false;
         // Quick motions: only which swaps are accepted matters here.
         gc->gameSpeed = 0.05f;
         gc->exchageTime = 0.1f;

@@ -188,7 +188,8 @@ TEST_F(ScriptedReplay, SwapsOnLevelTwoSettleAndTheSameSeedReplaysEveryMove) {
 TEST_F(Replay, RandomSwapsOnEveryLevelAlwaysComeToRest) {
     constexpr int kMoves = 6;
     constexpr float kStep = 1.f / 30.f;
-    constexpr int kFrameBudget = 900;  // 30 s of game time per move
+    constexpr int kFrameBudget = 900;        // 30 s of game time per move
+    constexpr int kSettlementBudget = 5400;  // 3 min more for a settlement
     const int levels = static_cast<int>(levelInfo::GetAllInfo(1).size());
     ASSERT_GE(levels, 40);
     for (int level = 1; level <= levels; ++level) {
@@ -210,7 +211,11 @@ TEST_F(Replay, RandomSwapsOnEveryLevelAlwaysComeToRest) {
             const std::string board = BoardText();
             SwapByTouch(swap);
             EXPECT_EQ(gc->moveStep, before - 1) << "an accepted swap spends a move\n" << board;
-            if (!Settle(kFrameBudget, kStep)) {
+            bool rested = Settle(kFrameBudget, kStep);
+            // A won level's settlement fires its specials one per quiet frame: it may take
+            // longer than a move.
+            if (!rested && gc->isSettlement) rested = Settle(kSettlementBudget, kStep);
+            if (!rested) {
                 ADD_FAILURE() << "no rest within " << kFrameBudget << " frames: " << Counters()
                               << "\nbefore the swap\n"
                               << board << "now\n"

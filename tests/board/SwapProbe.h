@@ -1,7 +1,8 @@
 #pragma once
 // Which swaps of neighbouring pieces the board would accept, asked without playing them: both
-// pieces must take a touch, and on the exchanged board one of the two match lists the swap
-// resolves must hold two or more pieces. The board is left exactly as found.
+// pieces must take a touch; a pair of specials or a rainbow with any piece must not be refused;
+// any other pair must, on the exchanged board, make one of the two match lists the swap
+// resolves hold two or more pieces. The board is left exactly as found.
 #include <utility>
 #include <vector>
 
@@ -13,13 +14,17 @@ namespace board_probe {
 
 using Edge = std::pair<GridPos, GridPos>;
 
-// Mirrors the decision of an accepted plain swap: the runs and match lists of the board itself,
-// with the marks the swap sets while it computes them.
+// Mirrors the decision of an accepted swap: for a plain pair, the runs and match lists of the board
+// itself, with the marks the swap sets while it computes them.
 inline bool SwapMakesMatch(GameControll& gc, GridPos a, GridPos b) {
     gridControll* f = gc.getMapGridData(a, GRID_CENTER);
     gridControll* s = gc.getMapGridData(b, GRID_CENTER);
     auto touchable = [](const gridControll* p) { return p && p->isNormal() && p->CheckCanClick(); };
     if (!touchable(f) || !touchable(s)) return false;
+    // Two specials, or a rainbow with anything, fire as a combo unless the pair is refused.
+    if ((f->sKILL > SKILL_NORMAL && s->sKILL > SKILL_NORMAL) || f->sKILL == SKILL_RAINBOW ||
+        s->sKILL == SKILL_RAINBOW)
+        return gc.isCanExchange(f, s);
     gc.reverSetGrid(a, b, GRID_CENTER);
     f->willBeClearn = s->willBeClearn = true;
     const std::vector<gridControll*> lf =

@@ -1,10 +1,12 @@
 // The level list, the element table and the per-level data record.
 #include <gtest/gtest.h>
 
+#include "board/BoardScene.h"
 #include "board/elimateGridInfo.h"
 #include "board/gameConstData.h"
 #include "board/levelBean.h"
 #include "board/levelInfo.h"
+#include "framework/BoardLink.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -75,6 +77,21 @@ TEST_F(Tables, LookupFindsWrappedRowsLaterDuplicatesAndLaterSheets) {
     EXPECT_EQ(levelInfo::GetInfoBySheetId(9, 1), nullptr);
     EXPECT_EQ(levelInfo::GetAllInfo(1).size(), 40u);
     EXPECT_TRUE(levelInfo::GetAllInfo(0).empty());
+}
+
+TEST_F(Tables, TheProfileReadsLevelRowsThroughTheBoard) {
+    level asset = MakeLevelList(40);
+    asset.table[0].list.push_back({7, 7, 3});  // level 7 unlocks booster 3
+    asset.Install();
+    RegisterBoardTemplates();
+
+    const std::optional<LevelRowInfo> row = BoardLink::GetInfoById(7);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->m_Id, 7);
+    EXPECT_EQ(row->itid, 3);
+    EXPECT_EQ(BoardLink::GetInfoById(41)->m_Id, 22) << "past the end, as the board plays it";
+    EXPECT_EQ(BoardLink::GetAllInfo(1).size(), 40u) << "one row per level";
+    EXPECT_TRUE(BoardLink::GetAllInfo(9).empty());
 }
 
 TEST_F(Tables, RowOnlyInSheetTwoIsFoundAfterSheetOne) {

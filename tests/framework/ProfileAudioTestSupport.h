@@ -16,7 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/store/Settings.h"
 #include "framework/AudioSpace.h"
-#include "framework/BoardServices.h"
+#include "framework/BoardLink.h"
 #include "framework/ConfigDev.h"
 #include "framework/ConfigSpeed.h"
 #include "framework/ConfigTime.h"
@@ -57,9 +57,9 @@ inline void ForgetRun() {
 }
 
 inline void ForgetBoard() {
-    BoardServices::SetLevelInfoById(nullptr);
-    BoardServices::SetAllLevelInfo(nullptr);
-    BoardServices::SetAddGameObjPool(nullptr);
+    BoardLink::SetLevelInfoById(nullptr);
+    BoardLink::SetAllLevelInfo(nullptr);
+    BoardLink::SetAddGameObjPool(nullptr);
 }
 
 // A packaged-assets folder written by the test. Call Write() after adding.

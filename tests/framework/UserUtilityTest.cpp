@@ -240,7 +240,7 @@ TEST_F(UserUtilityTest, FirstLevelIsReplacedByTheSdkHighestLevel) {
 }
 
 TEST_F(UserUtilityTest, SettingTheLevelUnlocksItsBooster) {
-    BoardServices::SetLevelInfoById([](std::int32_t id) -> std::optional<LevelRowInfo> {
+    BoardLink::SetLevelInfoById([](std::int32_t id) -> std::optional<LevelRowInfo> {
         if (id == 5) return LevelRowInfo{5, 3};
         if (id == 6) return LevelRowInfo{6, 0};
         return std::nullopt;
@@ -365,7 +365,7 @@ TEST_F(ToolTest, StoredCounters) {
 
 TEST_F(ToolTest, BoosterUnlockTableFromSheetOne) {
     int builds = 0;
-    BoardServices::SetAllLevelInfo([&](std::int32_t sheet) {
+    BoardLink::SetAllLevelInfo([&](std::int32_t sheet) {
         ++builds;
         EXPECT_EQ(sheet, 1);
         return std::vector<LevelRowInfo>{{1, 0}, {4, 2}, {9, 1}, {12, -1}, {15, 2}};
@@ -389,7 +389,7 @@ TEST_F(ToolTest, PooledObjectsGoBackOnlyWhileAlive) {
     Tool* tool = Tool::Instance();
     engine::GameObject* effect = engine::GameObject::Create("effect");
     tool->setObjToObjPool("boom", effect);  // no pool installed: nothing happens
-    BoardServices::SetAddGameObjPool(
+    BoardLink::SetAddGameObjPool(
         [&](const std::string& name, engine::GameObject* go) { pooled.emplace_back(name, go); });
     tool->setObjToObjPool("boom", effect);
     tool->setObjToObjPool("boom", nullptr);

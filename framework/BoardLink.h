@@ -19,7 +19,7 @@ struct LevelRowInfo {
     std::int32_t itid = 0;
 };
 
-class BoardServices {
+class BoardLink {
   public:
     // levelInfo::GetInfoById: the row of level `id` (the board maps ids past the table's end).
     using LevelInfoById = std::function<std::optional<LevelRowInfo>(std::int32_t id)>;
