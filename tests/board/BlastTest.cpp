@@ -9,11 +9,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 class Blast : public BoardFixture {
   protected:
     void Start(const std::vector<std::pair<GridPos, std::string>>& cells) {
@@ -31,24 +26,6 @@ class Blast : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Swap(GridPos first, GridPos second) {
-        gc->firstClick = At(first);
-        gc->secrondClick = At(second);
-        gc->slideEnd();
-    }
-
-    bool Quiet() const {
-        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
-            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
-            return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                gridControll* p = At({x, y});
-                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
-            }
-        return true;
     }
 
     void Settle() {

@@ -22,6 +22,14 @@
 
 namespace board_tests {
 
+// Four colours laid so that no line or square exists anywhere and no swap makes one.
+inline int BaseColour(int x, int y) {
+    return (x + 2 * y) % 4 + 1;
+}
+inline std::string BaseKey(int x, int y) {
+    return std::to_string(BaseColour(x, y));
+}
+
 class BoardFixture : public testing_support::EngineFixture {
   protected:
     void SetUp() override {
@@ -73,6 +81,26 @@ class BoardFixture : public testing_support::EngineFixture {
         std::string text;
         for (size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
         return text;
+    }
+
+    // A swap as the touch input makes it: press on `first`, drag onto `second`.
+    void Swap(GridPos first, GridPos second) {
+        gc->firstClick = At(first);
+        gc->secrondClick = At(second);
+        gc->slideEnd();
+    }
+
+    // No busy counter held and every cell of a full board holding a settled piece.
+    bool Quiet() const {
+        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
+            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
+            return false;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                gridControll* p = At({x, y});
+                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
+            }
+        return true;
     }
 
     gridControll* At(GridPos pos, int layer = GRID_CENTER) const {

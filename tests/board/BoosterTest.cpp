@@ -13,11 +13,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 // Three reds that one swap, (2, 1) up, lines up: the board has a move, so it is not reshuffled.
 const std::vector<std::pair<GridPos, std::string>> kOneMove = {
     {{0, 0}, "1"}, {{1, 0}, "1"}, {{2, 1}, "1"}};
@@ -73,18 +68,6 @@ class Boosters : public BoardFixture {
         const engine::Vector3 c = GameControll::getPositionByPoint(cell.x, cell.y, 0);
         gc->setClickGrid(true, {c.x, c.y}, false, false);
         gc->setClickGrid(false, {c.x, c.y}, false, false);
-    }
-
-    bool Quiet() const {
-        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
-            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
-            return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                gridControll* p = At({x, y});
-                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
-            }
-        return true;
     }
 
     std::map<GridPos, engine::Ref<gridControll>> Snapshot() const {

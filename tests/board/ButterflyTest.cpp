@@ -20,10 +20,6 @@ namespace {
 using Cells = std::vector<std::pair<GridPos, std::string>>;
 using Goals = std::vector<std::pair<std::string, int>>;
 
-// Four colours laid so that no line or square exists anywhere.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
 std::string Base(GridPos p) {
     return BaseKey(p.x, p.y);
 }

@@ -21,11 +21,6 @@ using Cells = std::vector<std::pair<GridPos, std::string>>;
 using Goals = std::vector<std::pair<std::string, int>>;
 using Pieces = std::map<GridPos, engine::Ref<gridControll>>;
 
-// Four colours laid so that no line or square exists anywhere; colour 5 is never dealt.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 // No piece of element 6 is ever on these boards: the goal stays open and the level goes on.
 const Goals kNeutralGoal = {{"6", 50}};
 
@@ -60,28 +55,12 @@ class Combo : public BoardFixture {
     }
 
     // Drags the piece at `first` onto `second`.
-    void Swap(GridPos first, GridPos second) {
-        gc->firstClick = At(first);
-        gc->secrondClick = At(second);
-        gc->slideEnd();
-    }
-
     // Steps past the swap's wait: the pair has been handed to the combo.
     void UntilTriggered() { Step(static_cast<int>(std::ceil(gc->exchageTime / kFrame)) + 1); }
 
     static bool CountersZero() {
         return !GameControll::GameMovingCount() && !GameControll::GameClearningCount() &&
                !GameControll::GameBoomCount() && !GameControll::GameCollectTarge();
-    }
-
-    bool Quiet() const {
-        if (!CountersZero()) return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                gridControll* p = At({x, y});
-                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
-            }
-        return true;
     }
 
     void Settle() {

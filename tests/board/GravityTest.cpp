@@ -16,11 +16,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-std::string BaseColour(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 constexpr const char* kStone = "69.2";
 constexpr const char* kHole = "-2";
 constexpr const char* kGap = "-3";
@@ -45,7 +40,7 @@ class Gravity : public BoardFixture {
         gc->TotalDropPercent = 10;
         Cells all;
         for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseColour(x, y)});
+            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
         all.insert(all.end(), cells.begin(), cells.end());
         Build(Map("1", all));
         gc->m_state = STATE_LVL;

@@ -18,11 +18,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-int BaseColour(int x, int y) {
-    return (x + 2 * y) % 4 + 1;
-}
-
 using Cells = std::vector<std::pair<GridPos, std::string>>;
 
 // Lines of three made by one swap each: bottom-left ((2,7) down) and bottom-right ((8,7) down).
@@ -53,12 +48,6 @@ class Obstacles : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Swap(GridPos first, GridPos second) {
-        gc->firstClick = At(first);
-        gc->secrondClick = At(second);
-        gc->slideEnd();
     }
 
     static bool CountersAtZero() {

@@ -17,11 +17,6 @@ using Cells = std::vector<std::pair<GridPos, std::string>>;
 
 constexpr const char* kStone = "69";
 
-// Four colours laid so that no swap makes a line or a square anywhere.
-std::string NoMoveKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 class Reshuffle : public BoardFixture {
   protected:
     void SetUp() override {
@@ -46,7 +41,7 @@ class Reshuffle : public BoardFixture {
     void StartWithoutMoves(const Cells& extra = {}) {
         Cells all;
         for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, NoMoveKey(x, y)});
+            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
         all.insert(all.end(), extra.begin(), extra.end());
         Start(all);
         ASSERT_TRUE(ReadyMatches().empty());
@@ -144,7 +139,7 @@ TEST_F(Reshuffle, TheSameSeedGivesTheSameReshuffle) {
 TEST_F(Reshuffle, ABoardThatCannotBeReshuffledLosesTheLevel) {
     Cells scattered;  // single pieces with stones between them: no line of three cells
     for (int x = 0; x < 9; x += 2)
-        for (int y = 0; y < 9; y += 2) scattered.push_back({{x, y}, NoMoveKey(x, y)});
+        for (int y = 0; y < 9; y += 2) scattered.push_back({{x, y}, BaseKey(x, y)});
     const struct {
         const char* name;
         Cells cells;
@@ -209,8 +204,8 @@ TEST_F(Reshuffle, AClickableSpecialKeepsTheLevelGoing) {
 
 TEST_F(Reshuffle, CoveredAndFixedPiecesTakeNoPart) {
     // Candies under ice and stones on a board without moves.
-    const Cells fixed = {{{2, 2}, NoMoveKey(2, 2) + "_16"},
-                         {{6, 3}, NoMoveKey(6, 3) + "_16"},
+    const Cells fixed = {{{2, 2}, BaseKey(2, 2) + "_16"},
+                         {{6, 3}, BaseKey(6, 3) + "_16"},
                          {{4, 6}, kStone},
                          {{0, 8}, kStone}};
     StartWithoutMoves(fixed);

@@ -13,11 +13,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 // Three reds that one swap, (2, 1) up, lines up: the board has a move, so it is not reshuffled.
 const std::vector<std::pair<GridPos, std::string>> kOneMove = {
     {{0, 0}, "1"}, {{1, 0}, "1"}, {{2, 1}, "1"}};

@@ -8,11 +8,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere; shapes use colours 5 and 6.
-std::string BaseKey(int x, int y) {
-    return std::to_string((x + 2 * y) % 4 + 1);
-}
-
 struct Offset {
     int dx, dy;
 };
@@ -58,18 +53,6 @@ class ShapeTable : public BoardFixture, public testing::WithParamInterface<Shape
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    bool Quiet() const {
-        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
-            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
-            return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                gridControll* p = At({x, y});
-                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
-            }
-        return true;
     }
 
     int CountWhere(const std::function<bool(const gridControll&)>& test) const {

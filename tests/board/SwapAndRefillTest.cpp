@@ -10,11 +10,6 @@
 namespace board_tests {
 namespace {
 
-// Four colours laid so that no line or square exists anywhere.
-int BaseColour(int x, int y) {
-    return (x + 2 * y) % 4 + 1;
-}
-
 class Play : public BoardFixture {
   protected:
     void Start(const std::vector<std::pair<GridPos, std::string>>& cells, int moves = 10) {
@@ -32,24 +27,6 @@ class Play : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Swap(GridPos first, GridPos second) {
-        gc->firstClick = At(first);
-        gc->secrondClick = At(second);
-        gc->slideEnd();
-    }
-
-    bool Quiet() const {
-        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
-            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
-            return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                gridControll* p = At({x, y});
-                if (!p || !p->isNormal() || p->IsMoveLastTime()) return false;
-            }
-        return true;
     }
 
     void Settle() {
