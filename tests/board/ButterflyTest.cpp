@@ -301,8 +301,9 @@ TEST_F(Butterfly, WithNoCellToTargetTheButterflyBurstsOnARandomTiledCellAndClear
         EXPECT_TRUE(OnBoard(piece)) << cell;
         EXPECT_FALSE(piece->isClearning) << cell;
     }
-    // The burst played on a tiled cell: its object went back to the pool there.
-    ASSERT_EQ(EffectManager::IdleCount("ButterflySpine"), 1);
+    // The burst played on a tiled cell: its object goes back to the pool there once the
+    // burst animation has ended.
+    ASSERT_TRUE(StepUntil([] { return EffectManager::IdleCount("ButterflySpine") == 1; }, 120));
     const engine::Vector3 at = EffectManager::_instance->mGameObjPool.at("ButterflySpine")
                                    .front()
                                    ->transform()
