@@ -5,6 +5,7 @@
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/gameConstData.h"
+#include "board/ufo.h"
 #include "board/useItemSpine.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -470,9 +471,11 @@ void gridControll::playPropAni() {
     });
 }
 
-void gridControll::playUfoAnimation(engine::Delegate<void()> /*callAction*/) {
-    // The mouse-hole light component belongs to the obstacle views; without one nothing
-    // plays and nothing calls back.
+void gridControll::playUfoAnimation(engine::Delegate<void()> callAction) {
+    // Without a light view nothing plays and nothing calls back.
+    engine::GameObject* v = view();
+    if (ufo* light = v ? v->GetComponentInChildren<ufo>(true) : nullptr)
+        light->showAni(std::move(callAction));
 }
 
 void gridControll::setTempKey(std::string_view keyValue) {

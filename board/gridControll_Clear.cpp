@@ -9,6 +9,7 @@
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/PanelGame.h"
+#include "board/catWindow.h"
 #include "board/gridControll.h"
 #include "board/useItemSpine.h"
 #include "engine/anim/Animation.h"
@@ -242,6 +243,8 @@ void gridControll::ResetCellModel() {
     const int id = Id();
     engine::Ref<gridControll> self = this;
     if (id == GRID_ID::ID_CAT_WINDOW) {
+        if (engine::GameObject* v = view())
+            if (auto* window = v->GetComponentInChildren<catWindow>(true)) window->showCloseImg();
         ShowDestoryEffect();
         AfterOn(this, 0.2f, [self] {
             // A second hit meanwhile took the last one: that piece is leaving.

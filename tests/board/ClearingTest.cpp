@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "board/catWindow.h"
 #include "board/useItemSpine.h"
 #include "engine/core/Templates.h"
 #include "framework/DispathMethod.h"
@@ -272,8 +273,12 @@ TEST_F(Clearing, ACatWindowHitOnceFoldsAndIsMarkedAndTheSecondHitTakesIt) {
     Build(Map("-1", {{{6, 6}, "1"}, {{7, 6}, "68"}}));
     gridControll* window = At({7, 6});
     ASSERT_EQ(window->mBlood, 2);
+    catWindow* view =
+        window->view() ? window->view()->GetComponentInChildren<catWindow>(true) : nullptr;
+    ASSERT_TRUE(view && view->showImg) << "the cat window's view";
     Clear({6, 6});
     Finish();
+    EXPECT_FLOAT_EQ(view->showImg->localScale().x, 0.f) << "the window folds on its first hit";
     EXPECT_EQ(window->mBlood, 1);
     EXPECT_TRUE(window->arroundHadElimate());
     EXPECT_TRUE(window->isNormal());
