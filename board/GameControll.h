@@ -436,6 +436,11 @@ class GameControll : public MyComponent {
     void createMEADOWByList(const std::vector<gridControll*>& tempList);
     // Whether any piece of the list stands on grass.
     bool checkHadMeadow(const std::vector<gridControll*>& list) const;
+    // The grass rule of a blast: its own flag, a piece of the list on grass, or grass still
+    // wanted by the goals, tested in that order.
+    bool blastGrowsGrass(bool flag, const std::vector<gridControll*>& list) const;
+    // The rule applied before the blast's clear: grass at the origin, then under the list.
+    void blastGrass(bool flag, GridPos origin, const std::vector<gridControll*>& list);
     // Colour side damage of the centre piece at `pos`, cleared by a match of element `id`.
     void CheckAroundElimate(GridPos pos, int id);
 

@@ -91,7 +91,7 @@ void GameControll::doSkillElimate(gridControll* tempGrid, gridControll* secGrid,
 std::vector<gridControll*> GameControll::vLine(GridPos pos, GridPos triggerPos,
                                                ELIMATE_TYPE /*cStype*/, bool Directelimination,
                                                bool needClearnState, bool playAni,
-                                               bool /*createNeadow*/) {
+                                               bool createNeadow) {
     if (Directelimination && playAni) playhvLineAni(pos, true);
     std::vector<gridControll*> list;
     for (int y = 0; y < gameConstData::gridSizeH; ++y) {
@@ -101,13 +101,16 @@ std::vector<gridControll*> GameControll::vLine(GridPos pos, GridPos triggerPos,
         list.push_back(p);
     }
     TimeSweep(list, needClearnState, triggerPos, ConfigTime::i()->H_V_elementTime);
-    if (Directelimination) clearnList(list, ELIMATE_VLINE);
+    if (Directelimination) {
+        blastGrass(createNeadow, pos, list);
+        clearnList(list, ELIMATE_VLINE);
+    }
     return list;
 }
 
 std::vector<gridControll*> GameControll::hLine(GridPos pos, GridPos triggerPos, ELIMATE_TYPE cStype,
                                                bool Directelimination, bool needClearnState,
-                                               bool playAni, bool /*createNeadow*/) {
+                                               bool playAni, bool createNeadow) {
     if (Directelimination && playAni) playhvLineAni(pos, false);
     std::vector<gridControll*> list;
     for (int x = 0; x < gameConstData::gridSizeW; ++x) {
@@ -120,6 +123,7 @@ std::vector<gridControll*> GameControll::hLine(GridPos pos, GridPos triggerPos, 
     TimeSweep(list, needClearnState, triggerPos,
               cStype == ELIMATE_THREE_HLINE ? t->three_H_V_elementTime : t->H_V_elementTime);
     if (Directelimination) {
+        blastGrass(createNeadow, pos, list);
         clearnList(list, ELIMATE_HLINE);
         return {};
     }
@@ -152,7 +156,7 @@ void GameControll::playhvLineAni(GridPos pos, bool flg) {
 
 std::vector<gridControll*> GameControll::boomElimate(GridPos pos, bool isDouble,
                                                      ELIMATE_TYPE cStype, bool Directelimination,
-                                                     bool needClearnState, bool /*createNeadow*/) {
+                                                     bool needClearnState, bool createNeadow) {
     const int r = gameConstData::BoomRange() + (isDouble ? 1 : 0);
     const ConfigTime* t = ConfigTime::i();
     std::vector<gridControll*> list;
@@ -170,6 +174,7 @@ std::vector<gridControll*> GameControll::boomElimate(GridPos pos, bool isDouble,
             list.push_back(p);
         }
     if (Directelimination) {
+        blastGrass(createNeadow, pos, list);
         clearnList(list, cStype);
         return {};
     }
@@ -177,7 +182,7 @@ std::vector<gridControll*> GameControll::boomElimate(GridPos pos, bool isDouble,
 }
 
 void GameControll::playBoomAni(gridControll* tempGrid, bool isDouble, ELIMATE_TYPE cStype,
-                               bool /*createNeadow*/) {
+                               bool createNeadow) {
     if (!tempGrid) return;
     if (tempGrid->isPlaysound) BoardServices::PlaySound("SoundBomb2");
     GameBoomCount(1);
@@ -189,14 +194,26 @@ void GameControll::playBoomAni(gridControll* tempGrid, bool isDouble, ELIMATE_TY
         if (p->sKILL == SKILL_NORMAL) p->isPlaysound = false;
         held.emplace_back(p);
     }
-    After(ConfigSpeed::i()->boomElimateTime, [this, held, isDouble] {
+    const GridPos origin = tempGrid->m_pos;
+    After(ConfigSpeed::i()->boomElimateTime, [this, held, isDouble, createNeadow, origin] {
         GameBoomCount(-1);
         std::vector<gridControll*> alive;
         for (const auto& r : held)
             if (r) alive.push_back(r.get());
+        blastGrass(createNeadow, origin, alive);
         clearnList(alive, isDouble ? ELIMATE_DOUBLEBOOM : ELIMATE_BOOM);
     });
     shakeCheckBoard();
+}
+
+bool GameControll::blastGrowsGrass(bool flag, const std::vector<gridControll*>& list) const {
+    return flag || checkHadMeadow(list) || checkCollectHadMeadow();
+}
+
+void GameControll::blastGrass(bool flag, GridPos origin, const std::vector<gridControll*>& list) {
+    if (!blastGrowsGrass(flag, list)) return;
+    createMEADOW(origin);
+    createMEADOWByList(list);
 }
 
 void GameControll::clearnList(const std::vector<gridControll*>& newList, ELIMATE_TYPE elimateType) {

@@ -74,12 +74,6 @@ std::vector<gridControll*> Joined(std::initializer_list<const std::vector<gridCo
     return out;
 }
 
-// The grass rule of a blast: the blast's own flag, a piece of the list on grass, or grass
-// still wanted by the goals, tested in that order.
-bool GrassGrows(const GameControll& gc, bool flag, const std::vector<gridControll*>& list) {
-    return flag || gc.checkHadMeadow(list) || gc.checkCollectHadMeadow();
-}
-
 engine::Vector3 CellScorePos(const GameControll& gc, GridPos cell) {
     return gc.getPositionByPointOfParentGg(cell.x, cell.y, 0);
 }
@@ -134,7 +128,7 @@ void TwoBombs(GameControll& gc, gridControll* f, gridControll* s, bool createNea
     Later(gc, speed->doubleBoomTime, [self, held = Hold(list), fc, sc, createNeadow] {
         GameControll::GameBoomCount(-1);
         const std::vector<gridControll*> area = Standing(*self, held);
-        if (GrassGrows(*self, createNeadow, area)) {
+        if (self->blastGrowsGrass(createNeadow, area)) {
             self->createMEADOW(fc);
             self->createMEADOW(sc);
             self->createMEADOWByList(area);
@@ -174,7 +168,7 @@ void RocketWithBomb(GameControll& gc, gridControll* f, gridControll* s, bool cre
             cols.push_back(Standing(*self, h));
             columnPieces.insert(columnPieces.end(), cols.back().begin(), cols.back().end());
         }
-        if (GrassGrows(*self, createNeadow, columnPieces)) {
+        if (self->blastGrowsGrass(createNeadow, columnPieces)) {
             self->createMEADOW(c);
             self->createMEADOW(sc);
             self->createMEADOWByList(columnPieces);
@@ -192,7 +186,7 @@ void RocketWithBomb(GameControll& gc, gridControll* f, gridControll* s, bool cre
                 rowLists.push_back(Standing(*self, h));
                 rowPieces.insert(rowPieces.end(), rowLists.back().begin(), rowLists.back().end());
             }
-            if (GrassGrows(*self, createNeadow, rowPieces)) self->createMEADOWByList(rowPieces);
+            if (self->blastGrowsGrass(createNeadow, rowPieces)) self->createMEADOWByList(rowPieces);
             BoardServices::PlaySound("单火箭");
             self->playhvLineAni(c, false);
             self->playhvLineAni(GameControll::getArrountPos(c, GRID_UP), false);
@@ -215,7 +209,7 @@ void TwoRockets(GameControll& gc, gridControll* f, gridControll* s, bool createN
     const std::vector<gridControll*> column =
         gc.vLine(c, c, ELIMATE_VLINE, false, false, true, false);
     const std::vector<gridControll*> row = gc.hLine(c, c, ELIMATE_HLINE, false, false, true, false);
-    if (GrassGrows(gc, createNeadow, Joined({&row, &column}))) {
+    if (gc.blastGrowsGrass(createNeadow, Joined({&row, &column}))) {
         gc.createMEADOW(c);
         gc.createMEADOW(sc);
         gc.createMEADOWByList(row);
@@ -246,7 +240,7 @@ void TwoRainbows(GameControll& gc, gridControll* f, gridControll* s, bool create
     Later(gc, speed->doubleRainElimateTime,
           [self, held = Hold(list), fr, sr, fc, sc, createNeadow] {
               const std::vector<gridControll*> wave = Standing(*self, held);
-              if (GrassGrows(*self, createNeadow, wave)) {
+              if (self->blastGrowsGrass(createNeadow, wave)) {
                   self->createMEADOW(fc);
                   self->createMEADOW(sc);
                   self->createMEADOWByList(wave);

@@ -41,7 +41,8 @@ void GameControll::rainBomm(gridControll* gridRain, gridControll* eGrid) {
     BoardServices::PlaySound("soundskill5cake2");
     BoardServices::PlaySound("soundskill5cake3");
 
-    const bool grass = gridRain->isMEADOW() || (eGrid && eGrid->isMEADOW());
+    const bool grass =
+        gridRain->isMEADOW() || (eGrid && eGrid->isMEADOW()) || checkCollectHadMeadow();
     int colour = -1;
     if (eGrid) {
         colour = eGrid->Id();
@@ -77,9 +78,10 @@ void GameControll::rainBomm(gridControll* gridRain, gridControll* eGrid) {
     gridRain->willBeClearn = true;
     GameBoomCount(1);
     engine::Ref<gridControll> rain = gridRain;
-    After(kRainbowTotalTime, [rain, elementTime] {
+    After(kRainbowTotalTime, [this, rain, elementTime, grass] {
         if (rain) {
             rain->setClearnTime(0, elementTime);
+            if (grass) createMEADOW(rain->m_pos);
             rain->clearnSelfObj(ELIMATE_NORMAL, false);
         }
         GameBoomCount(-1);
@@ -88,25 +90,26 @@ void GameControll::rainBomm(gridControll* gridRain, gridControll* eGrid) {
 
 void GameControll::rainBoomLianxian(gridControll* gridRain, GridPos posTo, float dtime,
                                     float totalTime, std::function<void()> callBack,
-                                    bool /*iscreateNeadow*/) {
+                                    bool iscreateNeadow) {
     GameBoomCount(1);
     engine::Ref<gridControll> rain = gridRain;
     const float travel = ConfigSpeed::i()->rainBoomTime;
-    After(dtime, [this, rain, posTo, dtime, totalTime, travel, callBack] {
+    After(dtime, [this, rain, posTo, dtime, totalTime, travel, callBack, iscreateNeadow] {
         GameBoomCount(-1);
         if (rain) launchRainBowThunder(rain.get(), getMapGridData(posTo, GRID_CENTER));
         GameBoomCount(1);
-        After(travel, [this, posTo, dtime, totalTime, travel, callBack] {
+        After(travel, [this, posTo, dtime, totalTime, travel, callBack, iscreateNeadow] {
             GameBoomCount(-1);
             if (gridControll* p = getMapGridData(posTo, GRID_CENTER)) {
                 EffectManager::PlayEffectByPosition("mofang_xian_dian", p->transform()->position());
                 if (callBack) callBack();
             }
             GameClearningCount(1);
-            After(totalTime - travel - dtime, [this, posTo, callBack] {
+            After(totalTime - travel - dtime, [this, posTo, callBack, iscreateNeadow] {
                 GameClearningCount(-1);
                 if (gridControll* p = getMapGridData(posTo, GRID_CENTER); p && !callBack)
                     p->clearnSelfObj(ELIMATE_RAINBOOM, false);
+                if (iscreateNeadow) createMEADOW(posTo);
                 stopRainBowThunder();
             });
         });

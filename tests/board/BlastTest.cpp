@@ -141,6 +141,24 @@ TEST_F(Blast, ALineSpecialClearedInAMatchClearsItsWholeRowOrColumnAndTheBoardRef
     }
 }
 
+TEST_F(Blast, ASweepGrowsGrassWhileGrassIsAnOpenGoalAndNotOtherwise) {
+    for (const bool grassGoal : {true, false}) {
+        SCOPED_TRACE(grassGoal ? "grass goal open" : "no grass goal");
+        Start(LineWith("1005"));  // a row rocket in a line along row 8
+        if (grassGoal) gc->_panelGame->initGoalItem("51", 80, 0);
+        Swap({2, 7}, {2, 8});
+        Settle();
+        // The rocket's cell and every piece the sweep takes; the other two of the match were
+        // already clearing, so the sweep does not take them.
+        for (int x = 0; x < 9; ++x) {
+            gridControll* g = At({x, 8}, GRID_BUTTOM);
+            const bool swept = x == 0 || x >= 3;
+            EXPECT_EQ(g && g->Id() == 51, grassGoal && swept) << x;
+        }
+        EXPECT_EQ(At({4, 4}, GRID_BUTTOM), nullptr) << "nowhere off the sweep";
+    }
+}
+
 TEST_F(Blast, ASweepHoldsTheClearUntilItsFarthestCellAndOnlyOnePlainPieceSounds) {
     Start({{{4, 3}, "1003"}});  // base colour of (4,3) is 3
     gridControll* rocket = At({4, 3});
