@@ -439,6 +439,9 @@ class GameControll : public MyComponent {
     // The grass rule of a blast: its own flag, a piece of the list on grass, or grass still
     // wanted by the goals, tested in that order.
     bool blastGrowsGrass(bool flag, const std::vector<gridControll*>& list) const;
+    // A colour drawn among the board's plain pieces (only clickable ones when asked), in scan
+    // order of first appearance; -1 on a board without any.
+    int randomBoardColour(bool clickableOnly) const;
     // The rule applied before the blast's clear: grass at the origin, then under the list.
     void blastGrass(bool flag, GridPos origin, const std::vector<gridControll*>& list);
     // Colour side damage of the centre piece at `pos`, cleared by a match of element `id`.

@@ -354,22 +354,7 @@ int GameControll::rainBoomWithSkill(gridControll* rainGrid, SKILL_TYPE skillType
     if (!rainGrid) return 1;
     const bool grass =
         rainGrid->isMEADOW() || (skillGrid && skillGrid->isMEADOW()) || checkCollectHadMeadow();
-    int colour = -1;
-    if (skillGrid) {
-        colour = skillGrid->Id();
-    } else {
-        std::vector<int> colours;
-        for (int x = 0; x < gameConstData::gridSizeW; ++x)
-            for (int y = 0; y < gameConstData::gridSizeH; ++y) {
-                gridControll* p = getMapGridData({x, y}, GRID_CENTER);
-                if (!p || !p->CheckCanClick() || !p->isIdBaseGrid()) continue;
-                if (std::find(colours.begin(), colours.end(), p->Id()) == colours.end())
-                    colours.push_back(p->Id());
-            }
-        if (!colours.empty())
-            colour = colours[static_cast<size_t>(
-                engine::Random::Range(0, static_cast<int>(colours.size())))];
-    }
+    const int colour = skillGrid ? skillGrid->Id() : randomBoardColour(true);
     // Bottom to top within each column.
     std::vector<gridControll*> targets;
     for (int x = 0; x < gameConstData::gridSizeW; ++x)

@@ -43,22 +43,7 @@ void GameControll::rainBomm(gridControll* gridRain, gridControll* eGrid) {
 
     const bool grass =
         gridRain->isMEADOW() || (eGrid && eGrid->isMEADOW()) || checkCollectHadMeadow();
-    int colour = -1;
-    if (eGrid) {
-        colour = eGrid->Id();
-    } else {
-        std::vector<int> colours;
-        for (int x = 0; x < gameConstData::gridSizeW; ++x)
-            for (int y = 0; y < gameConstData::gridSizeH; ++y) {
-                gridControll* p = getMapGridData({x, y}, GRID_CENTER);
-                if (!p || !p->isIdBaseGrid()) continue;
-                if (std::find(colours.begin(), colours.end(), p->Id()) == colours.end())
-                    colours.push_back(p->Id());
-            }
-        if (!colours.empty())
-            colour = colours[static_cast<size_t>(
-                engine::Random::Range(0, static_cast<int>(colours.size())))];
-    }
+    const int colour = eGrid ? eGrid->Id() : randomBoardColour(false);
     std::vector<gridControll*> targets;
     for (int x = 0; x < gameConstData::gridSizeW; ++x)
         for (int y = 0; y < gameConstData::gridSizeH; ++y) {
@@ -86,6 +71,19 @@ void GameControll::rainBomm(gridControll* gridRain, gridControll* eGrid) {
         }
         GameBoomCount(-1);
     });
+}
+
+int GameControll::randomBoardColour(bool clickableOnly) const {
+    std::vector<int> colours;
+    for (int x = 0; x < gameConstData::gridSizeW; ++x)
+        for (int y = 0; y < gameConstData::gridSizeH; ++y) {
+            gridControll* p = getMapGridData({x, y}, GRID_CENTER);
+            if (!p || (clickableOnly && !p->CheckCanClick()) || !p->isIdBaseGrid()) continue;
+            if (std::find(colours.begin(), colours.end(), p->Id()) == colours.end())
+                colours.push_back(p->Id());
+        }
+    if (colours.empty()) return -1;
+    return colours[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(colours.size())))];
 }
 
 void GameControll::rainBoomLianxian(gridControll* gridRain, GridPos posTo, float dtime,

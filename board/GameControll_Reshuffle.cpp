@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "board/BoardDelays.h"
 #include "board/BoardServices.h"
 #include "board/GameControll.h"
 #include "board/gameConstData.h"
@@ -53,31 +54,7 @@ bool KindRefreshes(const gridControll* g) {
 // Runs `fn` after `seconds` of scaled time unless `owner` is gone; at once without a scheduler,
 // so no step of a shown piece is lost.
 void AfterOn(engine::GameObject* owner, float seconds, std::function<void()> fn) {
-    if (!DelayFunction::getInstance()) {
-        engine::Log::Warning("reshuffle: no scheduler, a delayed step runs at once");
-        fn();
-        return;
-    }
-    DelayFunction::Static_RunFunctionForSeconds(
-        engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
-}
-
-// Plays a keyframe clip on the object and calls `onEnd` after its length; a missing clip
-// calls it at once.
-void PlayClip(engine::GameObject* go, const std::string& name, std::function<void()> onEnd) {
-    std::shared_ptr<const engine::AnimationClip> clip = engine::AnimationClip::Load(name);
-    if (!clip || clip->length <= 0.f) {
-        onEnd();
-        return;
-    }
-    auto* animation = go->GetComponent<engine::Animation>();
-    if (!animation) {
-        animation = go->AddComponent<engine::Animation>();
-        animation->playAutomatically = false;
-    }
-    if (!animation->GetState(name)) animation->AddClip(clip, name);
-    animation->Play(name);
-    AfterOn(go, clip->length, std::move(onEnd));
+    RunAfterOn(owner, seconds, std::move(fn), "reshuffle");
 }
 
 }  // namespace
@@ -185,10 +162,10 @@ void GameControll::reverSetGridAndMove(GridPos posFrom, bool playAni) {
     if (!shake) shake = piece->gameObject()->AddComponent<shakeBoard>();
     shake->statShake([ref, placeAtCell] {
         if (!ref) return;
-        PlayClip(ref->gameObject(), "shuaxin1_ani", [ref, placeAtCell] {
+        PlayBoardClip(ref->gameObject(), "shuaxin1_ani", [ref, placeAtCell] {
             if (!ref) return;
             placeAtCell();
-            PlayClip(ref->gameObject(), "shuaxin2_ani", [ref] {
+            PlayBoardClip(ref->gameObject(), "shuaxin2_ani", [ref] {
                 if (ref) ref->willBeClearn = false;
             });
         });

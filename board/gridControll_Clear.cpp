@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/BoardDelays.h"
 #include "board/BoardServices.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
@@ -29,15 +30,7 @@ namespace {
 constexpr float kAnimationSafetySeconds = 3.f;
 
 void AfterOn(gridControll* piece, float seconds, std::function<void()> fn) {
-    engine::GameObject* owner = piece->gameObject();
-    if (!DelayFunction::getInstance()) {
-        // Without a scheduler a delayed step would never come; the piece goes on at once.
-        engine::Log::Warning("gridControll: no scheduler, a delayed clearing step runs at once");
-        fn();
-        return;
-    }
-    DelayFunction::Static_RunFunctionForSeconds(
-        engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
+    RunAfterOn(piece->gameObject(), seconds, std::move(fn), "gridControll");
 }
 
 // `step` as a callback that runs once: at the animation's end or, failing that, after the
@@ -53,23 +46,8 @@ engine::Delegate<void()> OnceWithSafety(gridControll* piece, std::function<void(
     return engine::Delegate<void()>::Owned(piece->gameObject(), run);
 }
 
-// Plays a keyframe clip on the piece's object and calls `onEnd` after its length; a missing
-// or empty clip calls it at once.
 void PlayClip(gridControll* piece, const std::string& name, std::function<void()> onEnd) {
-    std::shared_ptr<const engine::AnimationClip> clip = engine::AnimationClip::Load(name);
-    if (!clip || clip->length <= 0.f) {
-        onEnd();
-        return;
-    }
-    engine::GameObject* go = piece->gameObject();
-    auto* animation = go->GetComponent<engine::Animation>();
-    if (!animation) {
-        animation = go->AddComponent<engine::Animation>();
-        animation->playAutomatically = false;
-    }
-    if (!animation->GetState(name)) animation->AddClip(clip, name);
-    animation->Play(name);
-    AfterOn(piece, clip->length, std::move(onEnd));
+    PlayBoardClip(piece->gameObject(), name, std::move(onEnd));
 }
 
 bool IsSkeletalKind(int id) {
