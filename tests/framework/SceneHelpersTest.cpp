@@ -20,7 +20,7 @@
 #include "framework/LoadManager.h"
 #include "framework/ResourceInfo.h"
 #include "framework/ResourceLoadType.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/framework/AddressableFixture.h"
 
 namespace {
 
@@ -58,35 +58,17 @@ std::vector<std::string> OwnerNames(const std::vector<Ref<T>>& list) {
 
 // Serves test templates, sprites and materials through the resource loader, the way asset
 // bundles hand their indexes to it.
-class CommonFunctionScene : public testing_support::EngineFixture {
+class CommonFunctionScene : public testing_support::AddressableFixture {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        savedRows_ = ResourceInfo::ListDic;
-        savedResolved_ = ResourceInfo::isReslove;
-        savedMode_ = ResourceLoadType::m_type;
-        ResourceInfo::isReslove = true;
-        ResourceLoadType::m_type = LoadMode::Addressable;
+        AddressableFixture::SetUp();
         RegisterTemplates();
 
-        auto prefabs = std::make_shared<ResourcePrefabs>();
-        prefabs->name = "TestPrefabs";
-        for (const char* id : {"TplPlain", "TplInactive", "TplDeep", "TplNoMarker"}) {
-            prefabs->ids.push_back(id);
-            prefabs->prefabs.push_back(id);
-            AddRow(id, "Prefabs", "TestPrefabs");
-        }
-        LoadManager::SetAddressableIndex("TestPrefabs", prefabs);
+        IndexPrefabs("TestPrefabs", {"TplPlain", "TplInactive", "TplDeep", "TplNoMarker"});
 
         sprite_ = engine::Sprite::Create(engine::Texture::Create(4, 4));
         otherSprite_ = engine::Sprite::Create(engine::Texture::Create(2, 2));
-        auto sprites = std::make_shared<ResourceSprite>();
-        sprites->name = "TestSprites";
-        sprites->ids = {"test_sprite", "other_sprite"};
-        sprites->images = {sprite_, otherSprite_};
-        AddRow("test_sprite", "Sprite", "TestSprites");
-        AddRow("other_sprite", "Sprite", "TestSprites");
-        LoadManager::SetAddressableIndex("TestSprites", sprites);
+        IndexSprites("TestSprites", {"test_sprite", "other_sprite"}, {sprite_, otherSprite_});
 
         auto materials = std::make_shared<ResourceMaterials>();
         materials->name = "TestMaterials";
@@ -96,22 +78,6 @@ class CommonFunctionScene : public testing_support::EngineFixture {
         AddRow("test_add", "Materials", "TestMaterials");
         LoadManager::SetAddressableIndex("TestMaterials", materials);
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        ResourceInfo::ListDic = savedRows_;
-        ResourceInfo::isReslove = savedResolved_;
-        ResourceLoadType::m_type = savedMode_;
-    }
-
-    static void AddRow(const std::string& id, const std::string& type, const std::string& index) {
-        ResourceInfo row;
-        row.id = id;
-        row.type = type;
-        row.AssetBundleName = index;
-        row.AddressablePath = index;
-        ResourceInfo::ListDic.Set(id, std::make_shared<const ResourceInfo>(row));
-    }
-
     static void RegisterTemplates() {
         engine::Templates::Register("TplPlain", [](Transform* parent) {
             GameObject* go = GameObject::Create("Plain", parent);
@@ -150,11 +116,6 @@ class CommonFunctionScene : public testing_support::EngineFixture {
 
     engine::SpritePtr sprite_;
     engine::SpritePtr otherSprite_;
-
-  private:
-    ResourceInfoMap savedRows_;
-    bool savedResolved_ = false;
-    LoadMode savedMode_ = LoadMode::Resources;
 };
 
 // ---------------------------------------------------------------------------- instancing

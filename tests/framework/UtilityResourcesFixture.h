@@ -12,7 +12,7 @@
 #include "framework/LoadManager.h"
 #include "framework/ResourceInfo.h"
 #include "framework/ResourceLoadType.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/framework/AddressableFixture.h"
 
 namespace utility_testing {
 
@@ -23,15 +23,10 @@ class PoolMarker : public engine::Component {
     void OnEnable() override { ++enables; }
 };
 
-class UtilityResourcesFixture : public testing_support::EngineFixture {
+class UtilityResourcesFixture : public testing_support::AddressableFixture {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        savedRows_ = ResourceInfo::ListDic;
-        savedResolved_ = ResourceInfo::isReslove;
-        savedMode_ = ResourceLoadType::m_type;
-        ResourceInfo::isReslove = true;
-        ResourceLoadType::m_type = LoadMode::Addressable;
+        AddressableFixture::SetUp();
 
         // "PoolItem": a marker on the root. "PoolDeep": the marker only on a child.
         engine::Templates::Register("PoolItem", [](engine::Transform* parent) {
@@ -46,48 +41,15 @@ class UtilityResourcesFixture : public testing_support::EngineFixture {
             engine::GameObject::Create("Inner", go->transform())->AddComponent<PoolMarker>();
             return go;
         });
-        auto prefabs = std::make_shared<ResourcePrefabs>();
-        prefabs->name = "UtilityPrefabs";
-        for (const char* id : {"PoolItem", "PoolDeep"}) {
-            prefabs->ids.push_back(id);
-            prefabs->prefabs.push_back(id);
-            AddRow(id, "Prefabs", "UtilityPrefabs");
-        }
-        LoadManager::SetAddressableIndex("UtilityPrefabs", prefabs);
+        IndexPrefabs("UtilityPrefabs", {"PoolItem", "PoolDeep"});
 
         onSprite = engine::Sprite::Create(engine::Texture::Create(4, 4));
         offSprite = engine::Sprite::Create(engine::Texture::Create(2, 2));
-        auto sprites = std::make_shared<ResourceSprite>();
-        sprites->name = "UtilitySprites";
-        sprites->ids = {"row_on", "row_off"};
-        sprites->images = {onSprite, offSprite};
-        AddRow("row_on", "Sprite", "UtilitySprites");
-        AddRow("row_off", "Sprite", "UtilitySprites");
-        LoadManager::SetAddressableIndex("UtilitySprites", sprites);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        ResourceInfo::ListDic = savedRows_;
-        ResourceInfo::isReslove = savedResolved_;
-        ResourceLoadType::m_type = savedMode_;
+        IndexSprites("UtilitySprites", {"row_on", "row_off"}, {onSprite, offSprite});
     }
 
     engine::SpritePtr onSprite;
     engine::SpritePtr offSprite;
-
-  private:
-    static void AddRow(const std::string& id, const std::string& type, const std::string& index) {
-        ResourceInfo row;
-        row.id = id;
-        row.type = type;
-        row.AssetBundleName = index;
-        row.AddressablePath = index;
-        ResourceInfo::ListDic.Set(id, std::make_shared<const ResourceInfo>(row));
-    }
-
-    ResourceInfoMap savedRows_;
-    bool savedResolved_ = false;
-    LoadMode savedMode_ = LoadMode::Resources;
 };
 
 }  // namespace utility_testing
