@@ -22,8 +22,9 @@ WorkbookCell I(const char* text) {
 }
 const WorkbookCell E{};
 
+// From the build's source path, not __FILE__: a compiler cache may make __FILE__ relative.
 std::filesystem::path GoldenDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "golden";
+    return std::filesystem::path(KOVA_TESTS_SOURCE_DIR) / "tools" / "golden";
 }
 
 }  // namespace
