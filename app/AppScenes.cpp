@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/UserUtility.h"
+#include "screens/ScreenTemplates.h"
 #include "sdk/core/SDKManager.h"
 #include "sdk/core/VantrelSDK.h"
 
@@ -107,6 +108,7 @@ void BuildMainScene() {
 }  // namespace
 
 void RegisterAppScenes() {
+    InstallScreens();
     engine::SceneManager::Register("kovakovaScene", BuildMainScene);
     RegisterBoardScene();
     engine::SceneManager::AddLoadedListener([](engine::Scene* scene) {
