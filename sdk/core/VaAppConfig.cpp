@@ -141,9 +141,10 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
     Read(json, "MainHostTest", c.MainHostTest);
     Read(json, "HttpTimeout", c.HttpTimeout);
     Read(json, "SignSalt", c.SignSalt);
-    Read(json, "IdGatewayHost", c.IdGatewayHost);
-    Read(json, "IdGatewaySecretId", c.IdGatewaySecretId);
-    Read(json, "IdGatewaySecretKey", c.IdGatewaySecretKey);
+    Read(json, "IdCheckBaseUrl", c.IdCheckBaseUrl);
+    Read(json, "IdCheckSecretId", c.IdCheckSecretId);
+    Read(json, "IdCheckSecretKey", c.IdCheckSecretKey);
+    Read(json, "RegulatorNoticeUrl", c.RegulatorNoticeUrl);
     return c;
 }
 

@@ -99,9 +99,13 @@ class VaAppConfig {
     // Shared with the API server: the salt of the request and configuration signatures. Like
     // the identity gateway's secret id and key, never written to a log.
     std::string SignSalt;
-    std::string IdGatewayHost;
-    std::string IdGatewaySecretId;
-    std::string IdGatewaySecretKey;
+    // The identity-check gateway: scheme and host (empty: no gateway, every check fails at
+    // once), the secret id of the Authorization header and the key that signs it.
+    std::string IdCheckBaseUrl;
+    std::string IdCheckSecretId;
+    std::string IdCheckSecretKey;
+    // The regulator's notice on play time for minors, opened from the identity-check panel.
+    std::string RegulatorNoticeUrl;
 
     // ------------------------------------------------------------ getters
     // The configuration-based ones answer nullopt without a configuration, list or element.
