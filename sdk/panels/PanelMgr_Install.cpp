@@ -1,0 +1,34 @@
+// PanelMgr: its place in the core's seams.
+#include <utility>
+
+#include "sdk/core/CommFun.h"
+#include "sdk/core/UIMgr.h"
+#include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/PanelTemplates.h"
+
+namespace vantrel {
+
+void PanelMgr::Install() {
+    PanelTemplates::RegisterAll();
+
+    UIMgr::Hooks hooks;
+    hooks.showUI = [](std::string_view panelName, UIMgr::PanelCallback callback,
+                      UIMgr::Callback onShow, UIMgr::Callback onHide) {
+        std::function<void(Panel&)> fill;
+        if (callback) fill = [cb = std::move(callback)](Panel& panel) { cb(panel); };
+        ins().showUI<Panel>(panelName, std::move(fill), std::move(onShow), std::move(onHide));
+    };
+    hooks.preLoadAB = [](UIMgr::Callback cb) { ins().PreLoadAB(std::move(cb)); };
+    hooks.resetAB = [] { ins().ResetAB(); };
+    hooks.getExistUI = [](std::string_view panelName) -> UIPanelAccess* {
+        return ins().getExistUI<Panel>(panelName);
+    };
+    hooks.showReceivePropAni = [](int propType, int count, const engine::Vector3& targetPos,
+                                  std::shared_ptr<engine::Sprite> icon, UIMgr::Callback callback) {
+        ins().ShowReceivePropAni(propType, count, targetPos, std::move(icon), std::move(callback));
+    };
+    UIMgr::Install(std::move(hooks));
+}
+
+}  // namespace vantrel
