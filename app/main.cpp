@@ -17,6 +17,7 @@
 #include "framework/HotUpdate.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/VerifiedClient.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
+    vantrel::VerifiedClient::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.
