@@ -19,6 +19,10 @@ void PanelMgr::Install() {
         if (callback) fill = [cb = std::move(callback)](Panel& panel) { cb(panel); };
         ins().showUI<Panel>(panelName, std::move(fill), std::move(onShow), std::move(onHide));
     };
+    hooks.showToastTip = [](std::string_view str, const std::optional<std::string>& value1,
+                            float duration) { ins().ShowToastTip(str, value1, duration); };
+    hooks.showForceUpdateView = [] { ins().ShowForceUpdateView(); };
+    hooks.showUpdateView = [] { ins().ShowUpdateView(); };
     hooks.preLoadAB = [](UIMgr::Callback cb) { ins().PreLoadAB(std::move(cb)); };
     hooks.resetAB = [] { ins().ResetAB(); };
     hooks.getExistUI = [](std::string_view panelName) -> UIPanelAccess* {
@@ -29,6 +33,18 @@ void PanelMgr::Install() {
         ins().ShowReceivePropAni(propType, count, targetPos, std::move(icon), std::move(callback));
     };
     UIMgr::Install(std::move(hooks));
+
+    CommFun::GateServices gates = CommFun::gateServices();
+    gates.showTXFail = [](std::string_view panelName) {
+        ins().ShowTXFail(panelName, nullptr, nullptr);
+    };
+    CommFun::SetGateServices(std::move(gates));
+
+    VantrelSDK::Services services = VantrelSDK::services();
+    services.showAntiAddiction = [](bool isMinor, UIMgr::Callback cb) {
+        ins().ShowAntiAddiction(isMinor ? 1 : 0, std::move(cb));
+    };
+    VantrelSDK::SetServices(std::move(services));
 }
 
 }  // namespace vantrel

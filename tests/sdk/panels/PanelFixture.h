@@ -11,7 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "sdk/core/EventMgr.h"
+#include "sdk/core/Language.h"
 #include "sdk/core/RuntimeData.h"
 #include "sdk/core/UIMgr.h"
 #include "sdk/core/VantrelSDK.h"
@@ -70,6 +73,51 @@ class PanelFixture : public sdk_test::SdkCoreFixture {
     }
 
     engine::GameObject* root_ = nullptr;
+};
+
+// The installed manager with the packaged bundles, templates and text table; records the SDK
+// sounds played.
+class PackagedPanelFixture : public PanelFixture {
+  protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        vantrel::Language::Init();
+        vantrel::PanelMgr::Install();
+        Reload();
+        vantrel::EventMgr::ins().register_(
+            vantrel::EVENT_KEY::PLAY_SOUND,
+            vantrel::EventHandler([this](const vantrel::EventParam* p) {
+                sounds_.push_back(std::any_cast<int>(p->p1));
+            }));
+    }
+    // The bundle of the current mode, loaded again.
+    void Reload() {
+        mgr().ResetAB();
+        bool loaded = false;
+        mgr().PreLoadAB([&] { loaded = true; });
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(mgr().AB());
+    }
+    // The button at `path` under the named open panel, clicked.
+    void Click(const std::string& panel, const std::string& path) {
+        engine::Transform* t = root_->transform()->Find(panel + "/" + path);
+        ASSERT_TRUE(t) << panel << "/" << path;
+        auto* button = t->gameObject()->GetComponent<engine::Button>();
+        ASSERT_TRUE(button) << path;
+        button->onClick.Invoke();
+    }
+    bool Shown(const std::string& path) const {
+        engine::Transform* t = root_->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    std::string TextAt(const std::string& path) const {
+        engine::Transform* t = root_->transform()->Find(path);
+        auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "<none>";
+    }
+    void Settle(float seconds = 0.5f) { StepSeconds(seconds); }
+
+    std::vector<int> sounds_;
 };
 
 }  // namespace panels_test
