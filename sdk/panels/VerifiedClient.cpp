@@ -53,6 +53,12 @@ struct VerifiedClient::Pending {
     }
 };
 
+bool VerifiedClient::IsBusy() const {
+    // Free from the moment the answer is handed on, not only once the transport lets go.
+    const std::shared_ptr<Pending> pending = pending_.lock();
+    return pending && pending->onComplete;
+}
+
 void VerifiedClient::Install() {
     VantrelSDK::withdrawModules().verified = std::make_unique<VerifiedClient>();
 }
@@ -65,7 +71,8 @@ void VerifiedClient::exe(std::string_view cardNo, std::string_view realName,
         return;
     }
     auto pending = std::make_shared<Pending>();
-    pending->onComplete = std::move(onComplete);
+    // An empty completion still counts as a check out until its answer.
+    pending->onComplete = onComplete ? std::move(onComplete) : [](const VerifiedData&) {};
     pending->url = VerifiedMakeUrl::exe(cardNo, realName).url;
     pending->shownUrl = VerifiedMakeUrl::withoutQuery(pending->url);
     pending_ = pending;

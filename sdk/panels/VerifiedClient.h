@@ -32,7 +32,7 @@ class VerifiedClient final : public Verified {
              VerifiedCallback onComplete) override;
 
     // A check is out and not answered yet.
-    [[nodiscard]] bool IsBusy() const { return !pending_.expired(); }
+    [[nodiscard]] bool IsBusy() const;
 
     // The answer of a transport reply: the data when "error_code" is the whole number 0
     // (as a number or as text), otherwise the failure. Logs as described above.

@@ -203,6 +203,20 @@ TEST_F(VerifiedClientTest, AnswersFollowTheErrorCodeTable) {
     }
 }
 
+TEST_F(VerifiedClientTest, NoGatewayAddressFailsWithoutLeakingTheQuery) {
+    UseSettings({{"IdCheckBaseUrl", ""}});
+    std::vector<VerifiedData> answers;
+    Client().exe(kCardNo, kName, [&](const VerifiedData& d) { answers.push_back(d); });
+    EXPECT_TRUE(answers.empty());  // never inside the call
+    ASSERT_TRUE(StepUntil([&] { return !answers.empty(); }));
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0].err.has_value());
+    EXPECT_EQ(answers[0].err->find("cardNo"), std::string::npos) << *answers[0].err;
+    EXPECT_TRUE(Logged("通信错误：no server address: /release/id/check"));
+    EXPECT_EQ(gateway_->RequestCount(), 0u);
+    ExpectNothingPrivateWritten();
+}
+
 TEST_F(VerifiedClientTest, GatewayRefusesABadSignatureOrAStaleDate) {
     struct Case {
         const char* name;
