@@ -23,7 +23,12 @@ WorkbookCell I(const char* text) {
 const WorkbookCell E{};
 
 std::filesystem::path GoldenDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "golden";
+    // Ninja names sources relative to the build folder, the parent of the tests' binary
+    // folder; ctest runs the tests from the binary folder itself.
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::path(KOVA_TEST_BIN_DIR).parent_path() / source;
+    return source.parent_path() / "golden";
 }
 
 }  // namespace
