@@ -299,11 +299,14 @@ TEST_F(VerifiedPanelTest, ScreenshotShowsTheFormInBothBundles) {
         ASSERT_TRUE(engine::Display::SaveScreenshot(path.string()));
         auto image = engine::Texture::Load(path.string());
         ASSERT_NE(image, nullptr);
-        // The confirm button's face (green in one bundle, the panel body light in both).
-        const engine::Color button = image->GetPixel(360, 1280 - (640 + 236));
-        EXPECT_GT(button.g, button.r);
-        const engine::Color body = image->GetPixel(360, 1280 - (640 - 160));
-        EXPECT_GT(body.r + body.g + body.b, 2.4f);
+        // Pixels by design position: origin at the surface's centre, y up.
+        auto at = [&](int x, int y) { return image->GetPixel(360 + x, 640 + y); };
+        const engine::Color button = at(0, -236);  // the confirm button's green face
+        EXPECT_GT(button.g, button.r + 0.2f);
+        const engine::Color field = at(0, 82);  // the name field, right of its text
+        EXPECT_GT(field.r + field.g + field.b, 2.7f);
+        const engine::Color mask = at(-340, 600);  // the dark mask over the surface
+        EXPECT_LT(mask.r + mask.g + mask.b, 0.9f);
         const engine::Transform* tips = panel->transform()->Find("UI/Body/Lb_Tips");
         ASSERT_NE(tips, nullptr);
         EXPECT_EQ(tips->gameObject()->GetComponent<engine::Text>()->text(),
