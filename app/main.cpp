@@ -17,6 +17,8 @@
 #include "framework/HotUpdate.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/VerifiedClient.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     const bool headless = engine::Display::isHeadless();
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
+    vantrel::PanelMgr::Install();
+    vantrel::VerifiedClient::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen (and so without the SDK's start,

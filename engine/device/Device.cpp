@@ -12,9 +12,9 @@
 #include <mutex>
 #include <random>
 
-#include "engine/core/Log.h"
 #include "engine/assets/Files.h"
 #include "engine/assets/Paths.h"
+#include "engine/core/Log.h"
 
 #ifndef KOVA_APP_VERSION
 #define KOVA_APP_VERSION "0.0.0"
@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::int64_t kNoOverride = std::numeric_limits<std::int64_t>::min();
 std::atomic<std::int64_t> g_clockOverride{kNoOverride};
+std::atomic<std::int64_t> g_monotonicOverride{kNoOverride};
 
 constexpr size_t kDeviceIdLength = 32;
 constexpr const char* kDeviceIdFile = "/device_id";
@@ -216,6 +217,17 @@ std::int64_t Device::LocalUtcOffsetSecondsAt(std::int64_t utcSeconds) {
 
 void Device::SetClockOverride(std::optional<std::int64_t> utcMilliseconds) {
     g_clockOverride.store(utcMilliseconds.value_or(kNoOverride), std::memory_order_relaxed);
+}
+
+std::int64_t Device::MonotonicMilliseconds() {
+    std::int64_t pinned = g_monotonicOverride.load(std::memory_order_relaxed);
+    if (pinned != kNoOverride) return pinned;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Device::SetMonotonicOverride(std::optional<std::int64_t> milliseconds) {
+    g_monotonicOverride.store(milliseconds.value_or(kNoOverride), std::memory_order_relaxed);
 }
 
 }  // namespace engine

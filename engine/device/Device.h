@@ -1,7 +1,7 @@
 #pragma once
 // What the game asks of the device: app version, system language (in the phone engine's
-// language names), a persistent device id, the OS description and the wall clock, which tests
-// can pin with SetClockOverride.
+// language names), a persistent device id, the OS description, the wall clock and a monotonic
+// clock, which tests can pin with SetClockOverride and SetMonotonicOverride.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +39,12 @@ class Device {
 
     // Pins the wall clock at `utcMilliseconds`; nullopt restores the system clock.
     static void SetClockOverride(std::optional<std::int64_t> utcMilliseconds);
+
+    // Milliseconds of a clock that only moves forward, whatever happens to the wall clock; its
+    // origin is arbitrary, so only differences mean something.
+    static std::int64_t MonotonicMilliseconds();
+    // Pins the monotonic clock at `milliseconds`; nullopt restores the steady system clock.
+    static void SetMonotonicOverride(std::optional<std::int64_t> milliseconds);
 };
 
 }  // namespace engine

@@ -72,6 +72,13 @@ std::string CutUrl(std::string_view url) {
     return engine::Utf16Substr(url, 0, CommHttpCom::kReportUrlMaxLength);
 }
 
+// The query of an address outside the API server may carry a person's name and identity
+// number (the identity check): such addresses are logged and reported without it.
+std::string ShownUrl(std::string_view url) {
+    if (CommHttpCom::IsApiServerAddress(url)) return CutUrl(url);
+    return CutUrl(url.substr(0, url.find_first_of("?#")));
+}
+
 }  // namespace
 
 // The callback of one request, travelling in its routine: if the routine ends without a
@@ -184,7 +191,7 @@ void CommHttpCom::onRsp(std::string_view url, const Callback& cb, std::optional<
                     CommFun::LogErr(
                         "CommHttpCom: remote command ignored, the reply is not from "
                         "the API server: " +
-                        CutUrl(url));
+                        ShownUrl(url));
                 }
             }
             // Set first: a callback that fails on a good reply is reported, not called again.
@@ -202,7 +209,7 @@ void CommHttpCom::onRsp(std::string_view url, const Callback& cb, std::optional<
     if (!delivered) CallSafely(cb, "http error ! msg:" + *rsp + "\nError:" + failure, std::nullopt);
     CommFun::OnError(kErrorCode, *rsp + " | " + failure);
     if (vantrel::Report* report = VantrelSDK::Report()) {
-        report->SubmitEvent(kHttpErrReport, "ErrMsg", *rsp + "|" + failure, "url", CutUrl(url));
+        report->SubmitEvent(kHttpErrReport, "ErrMsg", *rsp + "|" + failure, "url", ShownUrl(url));
     }
 }
 

@@ -57,7 +57,8 @@ class CommHttpCom : public engine::Component {
     // Reply handling. An error or no reply goes to `cb` as it is. A reply that is not a JSON
     // object, or a failure while handling it, gives `cb` "http error ! msg:<reply>\nError:<why>"
     // (unless `cb` already had the object and failed itself), error 10006 and the report
-    // pb_dl_http_err with ErrMsg and the address cut to 100 characters.
+    // pb_dl_http_err with ErrMsg and the address cut to 100 characters (outside the API
+    // server without its query, which may carry a person's details).
     static void onRsp(std::string_view url, const Callback& cb, std::optional<std::string> err,
                       std::optional<std::string> rsp);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/device/Device.h"
 #include "engine/text/Numbers.h"
@@ -59,7 +60,16 @@ int DataTimeHelper::ServerTime() {
     const bool debugSwitch = config && config->DebugSwitch();
     const bool redBag = config && config->IsOpenRedBag();
     if (debugSwitch || !redBag) return getTimestamp();
-    return _serverTime;
+    if (!_serverTimeSetAt) return _serverTime;
+    const std::int64_t elapsedMs =
+        std::max<std::int64_t>(0, engine::Device::MonotonicMilliseconds() - *_serverTimeSetAt);
+    const std::int64_t now = std::int64_t{_serverTime} + elapsedMs / 1000;
+    return static_cast<int>(std::min<std::int64_t>(now, std::numeric_limits<int>::max()));
+}
+
+void DataTimeHelper::set_ServerTime(int value) {
+    _serverTime = value;
+    _serverTimeSetAt = engine::Device::MonotonicMilliseconds();
 }
 
 DateTime DataTimeHelper::ServerTimeDate() {

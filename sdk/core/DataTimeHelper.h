@@ -3,6 +3,7 @@
 // date-times of unix seconds in the local zone or UTC, the countdown texts of the feature
 // panels and today's date as a number. Unix time is whole seconds since 1970-01-01 00:00 UTC.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vantrel {
@@ -31,9 +32,12 @@ class DataTimeHelper {
     static std::int64_t getTimestampMs();
 
     // The device clock when the configuration's debug switch is on or red envelopes are off
-    // (no configuration reads as both off), else the last server time set.
+    // (no configuration reads as both off), else the server clock: the last server time set
+    // plus the whole seconds the monotonic clock has run since (0 before any was set). It
+    // runs, so a check signed with it stays fresh however long ago the last sync was, and
+    // changing the device clock does not move it.
     static int ServerTime();
-    static void set_ServerTime(int value) { _serverTime = value; }
+    static void set_ServerTime(int value);
 
     static DateTime ServerTimeDate();
     static DateTime ServerUTCTimeDate();
@@ -59,6 +63,8 @@ class DataTimeHelper {
   private:
     friend struct DataTimeHelperTestAccess;
     static inline int _serverTime = 0;
+    // Monotonic milliseconds when _serverTime was set; none before the first set.
+    static inline std::optional<std::int64_t> _serverTimeSetAt;
     static inline int _today = 0;
 };
 

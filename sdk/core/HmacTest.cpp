@@ -34,23 +34,28 @@ std::string HmacTest::Rfc1123Date(std::int64_t unixSeconds) {
     return buffer;
 }
 
-engine::HttpRequest HmacTest::MakeCheckRequest(std::string_view cardNo, std::string_view realName,
-                                               std::string_view date) {
+std::map<std::string, std::string> HmacTest::SignedHeaders(std::string_view date) {
     const VaAppConfig& settings = VaAppConfig::Ins();
     const std::string signing =
         "x-date: " + std::string(date) + "\nx-source: " + std::string(kSource);
-    const std::string signature = HMACSHA1Text(signing, settings.IdGatewaySecretKey);
-    const std::string authorization = "hmac id=\"" + settings.IdGatewaySecretId +
-                                      "\", algorithm=\"hmac-sha1\", headers=\"x-date x-source\", "
-                                      "signature=\"" +
-                                      signature + "\"";
+    const std::string signature = HMACSHA1Text(signing, settings.IdCheckSecretKey);
+    return {{"X-Date", std::string(date)},
+            {"X-Source", std::string(kSource)},
+            {"Authorization", "hmac id=\"" + settings.IdCheckSecretId +
+                                  "\", algorithm=\"hmac-sha1\", headers=\"x-date x-source\", "
+                                  "signature=\"" +
+                                  signature + "\""}};
+}
+
+engine::HttpRequest HmacTest::MakeCheckRequest(std::string_view cardNo, std::string_view realName,
+                                               std::string_view date) {
+    const VaAppConfig& settings = VaAppConfig::Ins();
     engine::HttpRequest request;
     request.method = "GET";
-    request.url = settings.IdGatewayHost + "/release/id/check?cardNo=" + engine::UrlEncode(cardNo) +
+    request.url = settings.IdCheckBaseUrl +
+                  "/release/id/check?cardNo=" + engine::UrlEncode(cardNo) +
                   "&realName=" + engine::UrlEncode(realName);
-    request.headers = {{"X-Date", std::string(date)},
-                       {"X-Source", std::string(kSource)},
-                       {"Authorization", authorization}};
+    for (const auto& [name, value] : SignedHeaders(date)) request.headers.emplace_back(name, value);
     request.timeoutSeconds = settings.HttpTimeout > 0 ? settings.HttpTimeout : 0;
     return request;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// HMAC-SHA1 of the identity check, and a sample of the identity gateway's signed request
-// (nothing in the game sends it; it documents the gateway's header form).
+// HMAC-SHA1 of the identity check, the identity gateway's signed headers, and a sample of its
+// signed request (nothing in the game sends the sample; it documents the gateway's form).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ class HmacTest {
     // HMAC-SHA1 keyed with the key's UTF-8 bytes over the text's UTF-8 bytes, standard Base64.
     static std::string HMACSHA1Text(std::string_view EncryptText, std::string_view EncryptKey);
 
-    // The gateway's "/release/id/check" request at the build setting IdGatewayHost: query
-    // cardNo and realName, headers X-Date (`date`, RFC 1123), X-Source "market" and the
-    // Authorization made with the gateway secrets of the build settings.
+    // X-Date (`date`, RFC 1123), X-Source "market" and the Authorization signed over those
+    // two with the build settings IdCheckSecretId and IdCheckSecretKey. Never logged.
+    static std::map<std::string, std::string> SignedHeaders(std::string_view date);
+
+    // The gateway's "/release/id/check" request at the build setting IdCheckBaseUrl: query
+    // cardNo and realName, and the signed headers.
     static engine::HttpRequest MakeCheckRequest(std::string_view cardNo, std::string_view realName,
                                                 std::string_view date);
     // Sends that request dated now and logs the answer's status and body; returns the request

@@ -131,6 +131,7 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
     Read(json, "IosRewardAdPosId", c.IosRewardAdPosId);
     Read(json, "InvitationUrl", c.InvitationUrl);
     Read(json, "SInvitationUrl", c.SInvitationUrl);
+    Read(json, "AgreementPageUrl", c.AgreementPageUrl);
     Read(json, "WxShareTitle", c.WxShareTitle);
     Read(json, "WxShareImageUrl", c.WxShareImageUrl);
     Read(json, "IsUseAllScorePanel", c.IsUseAllScorePanel);
@@ -141,9 +142,10 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
     Read(json, "MainHostTest", c.MainHostTest);
     Read(json, "HttpTimeout", c.HttpTimeout);
     Read(json, "SignSalt", c.SignSalt);
-    Read(json, "IdGatewayHost", c.IdGatewayHost);
-    Read(json, "IdGatewaySecretId", c.IdGatewaySecretId);
-    Read(json, "IdGatewaySecretKey", c.IdGatewaySecretKey);
+    Read(json, "IdCheckBaseUrl", c.IdCheckBaseUrl);
+    Read(json, "IdCheckSecretId", c.IdCheckSecretId);
+    Read(json, "IdCheckSecretKey", c.IdCheckSecretKey);
+    Read(json, "RegulatorNoticeUrl", c.RegulatorNoticeUrl);
     return c;
 }
 

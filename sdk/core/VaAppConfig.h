@@ -79,6 +79,8 @@ class VaAppConfig {
     // Base of the invitation link; the user's code is appended.
     std::string InvitationUrl;
     std::string SInvitationUrl;
+    // Scheme and host of the user-agreement ("/xy.html") and privacy ("/ys.html") pages.
+    std::string AgreementPageUrl;
     std::string WxShareTitle = "Tamblor：消烦恼，消压力，萌狗陪你度过愉快时光！";
     std::string WxShareImageUrl;
     bool IsUseAllScorePanel = false;
@@ -99,9 +101,13 @@ class VaAppConfig {
     // Shared with the API server: the salt of the request and configuration signatures. Like
     // the identity gateway's secret id and key, never written to a log.
     std::string SignSalt;
-    std::string IdGatewayHost;
-    std::string IdGatewaySecretId;
-    std::string IdGatewaySecretKey;
+    // The identity-check gateway: scheme and host (empty: no gateway, every check fails at
+    // once), the secret id of the Authorization header and the key that signs it.
+    std::string IdCheckBaseUrl;
+    std::string IdCheckSecretId;
+    std::string IdCheckSecretKey;
+    // The regulator's notice on play time for minors, opened from the identity-check panel.
+    std::string RegulatorNoticeUrl;
 
     // ------------------------------------------------------------ getters
     // The configuration-based ones answer nullopt without a configuration, list or element.

@@ -254,6 +254,9 @@ class VantrelSDK : public engine::Component {
     // login client.
     using AuthCallback = std::function<void(bool success)>;
     static constexpr int kGuestLimitSeconds = 3600;
+    // Stored key of the identity record: the checked answer with "realname" and "idcard",
+    // JSON text in Base64, written by the identity-check panel.
+    static constexpr std::string_view kIdentityRecord = "rumqo";
     static constexpr float kPermissionCallbackDelay = 0.2f;
     static constexpr float kTesterArmSeconds = 30.f;
     // The hidden tester switch works in development builds only.

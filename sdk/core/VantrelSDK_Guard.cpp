@@ -42,7 +42,6 @@ namespace {
 
 using StorageMgr::Storage;
 
-constexpr std::string_view kIdentityRecord = "rumqo";
 constexpr std::string_view kRequestPermissionCount = "REQUEST_PERSSION_COUNT";
 constexpr std::string_view kPopPermission = "POP_PERMISSION";
 constexpr std::string_view kForcedVersion = "ForcedVersion";

@@ -147,11 +147,36 @@ std::optional<int> YuanTextToFen(std::string_view text) {
 
 }  // namespace
 
-std::string VerifiedData::idcard() const {
-    if (!data.is_object()) return "";
-    auto it = data.find("idcard");
-    if (it == data.end() || !it->is_string()) return "";
+namespace {
+
+std::string TextMember(const nlohmann::ordered_json& object, const char* name) {
+    if (!object.is_object()) return "";
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_string()) return "";
     return it->get<std::string>();
+}
+
+}  // namespace
+
+bool VerifiedData::isok() const {
+    if (!data.is_object()) return false;
+    auto result = data.find("result");
+    if (result == data.end() || !result->is_object()) return false;
+    auto ok = result->find("isok");
+    return ok != result->end() && ok->is_boolean() && ok->get<bool>();
+}
+
+std::string VerifiedData::idcard() const {
+    return TextMember(data, "idcard");
+}
+
+std::string VerifiedData::realname() const {
+    return TextMember(data, "realname");
+}
+
+bool VerifiedData::reason() const {
+    const std::string text = TextMember(data, "reason");
+    return engine::ToLowerAscii(text) == "success" || text == "成功";
 }
 
 WithdrawModules& VantrelSDK::withdrawModules() {

@@ -25,12 +25,19 @@ struct LotteryData {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
 };
 
-// The answer of the identity check: the identity record, or the failure.
+// The answer of the identity check (the gateway's answer object, or the stored identity
+// record), or the failure. The accessors read members of the shape given and answer false or
+// "" for any other shape.
 struct VerifiedData {
     std::optional<std::string> err;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    // The boolean "isok" of the member object "result": the person and the number match.
+    bool isok() const;
     // The record's member "idcard"; "" when it has none.
     std::string idcard() const;
+    std::string realname() const;
+    // The member "reason" is "success" in any case of letters, or exactly "成功".
+    bool reason() const;
 };
 
 using TXRespCallback = std::function<void(const TXResp&)>;

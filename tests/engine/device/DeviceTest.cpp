@@ -163,7 +163,10 @@ TEST(Device, OperatingSystemNamesTheKernel) {
 
 class ClockTest : public ::testing::Test {
   protected:
-    void TearDown() override { Device::SetClockOverride(std::nullopt); }
+    void TearDown() override {
+        Device::SetClockOverride(std::nullopt);
+        Device::SetMonotonicOverride(std::nullopt);
+    }
 };
 
 TEST_F(ClockTest, OverridePinsBothUnits) {
@@ -194,6 +197,19 @@ TEST_F(ClockTest, WithoutOverrideTheSystemClockIsUsed) {
     EXPECT_LE(now, after);
     EXPECT_LE(before / 1000, nowSeconds);
     EXPECT_LE(nowSeconds, after / 1000);
+}
+
+TEST_F(ClockTest, MonotonicClockIgnoresTheWallClockAndCanBePinned) {
+    const std::int64_t first = Device::MonotonicMilliseconds();
+    Device::SetClockOverride(0);  // the wall clock jumps back to 1970
+    const std::int64_t second = Device::MonotonicMilliseconds();
+    EXPECT_LE(first, second);
+    EXPECT_LE(second - first, 60'000);
+
+    Device::SetMonotonicOverride(42);
+    EXPECT_EQ(Device::MonotonicMilliseconds(), 42);
+    Device::SetMonotonicOverride(std::nullopt);
+    EXPECT_GE(Device::MonotonicMilliseconds(), second);
 }
 
 TEST_F(ClockTest, LocalOffsetFollowsTheZoneAndDaylightSaving) {

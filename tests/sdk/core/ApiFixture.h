@@ -45,6 +45,7 @@ class ApiFixture : public SdkCoreFixture {
         vantrel::ParamMaker::AdNetworkName = nullptr;
         vantrel::ParamMaker::AnonymousAdId = nullptr;
         engine::Device::SetClockOverride(std::nullopt);
+        engine::Device::SetMonotonicOverride(std::nullopt);
         StorageMgr::Storage::removeAll();
         SdkCoreFixture::TearDown();
     }

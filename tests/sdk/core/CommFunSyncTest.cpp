@@ -112,6 +112,8 @@ TEST_F(CommFunSyncTest, ServerTimeSetsTheServerClock) {
          },
          false, 1600000000},
     };
+    // Stopped, so a failed sync shows the clock exactly where it was.
+    engine::Device::SetMonotonicOverride(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataTimeHelper::set_ServerTime(1600000000);

@@ -391,6 +391,20 @@ TEST_F(CommHttpComTest, ReportedAddressIsCutTo100Characters) {
     EXPECT_EQ(reports[0]["attributes"]["ErrMsg"], "oops|the reply is not JSON");
 }
 
+TEST_F(CommHttpComTest, AddressesOutsideTheApiServerAreReportedWithoutTheirQuery) {
+    const std::string gateway = "http://gateway.example.test/release/id/check";
+    CommHttpCom::onRsp(gateway + "?cardNo=110101199003074258&realName=%e5%bc%a0", nullptr,
+                       std::nullopt, "oops");
+    CommHttpCom::onRsp(gateway + "?cardNo=1&sdsc", nullptr, std::nullopt, R"({"sdsc":1})");
+    std::vector<nlohmann::json> reports;
+    for (const auto& e : Events())
+        if (e["event"] == "pb_dl_http_err") reports.push_back(e);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["attributes"]["url"], gateway);
+    EXPECT_TRUE(Logged("remote command ignored"));
+    for (const std::string& line : LogLines()) EXPECT_EQ(line.find("cardNo"), std::string::npos);
+}
+
 TEST_F(CommHttpComTest, FailingCallbackOnAGoodReplyIsReportedNotCalledAgain) {
     server_->AnswerJson("syn", Json{{"result", 0}});
     int calls = 0;

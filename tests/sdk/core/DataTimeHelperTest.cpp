@@ -22,6 +22,7 @@ struct DataTimeHelperTestAccess {
     static void Reset() {
         DataTimeHelper::_today = 0;
         DataTimeHelper::_serverTime = 0;
+        DataTimeHelper::_serverTimeSetAt.reset();
     }
 };
 }  // namespace vantrel
@@ -43,6 +44,7 @@ class DataTimeHelperTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Device::SetClockOverride(std::nullopt);
+        engine::Device::SetMonotonicOverride(std::nullopt);
         vantrel::VantrelSDK::_setConfig(nullptr);
         vantrel::DataTimeHelperTestAccess::Reset();
         if (savedTz_) {
@@ -185,6 +187,40 @@ TEST_F(DataTimeHelperTest, ServerDatesAreTheServerClockInTheLocalZoneOrUtc) {
     DataTimeHelper::set_ServerTime(static_cast<int>(kLastSecondOfDayInUtc8 + 1));
     EXPECT_EQ(DataTimeHelper::ServerTimeDate(), Date(2024, 3, 10, 0, 0, 0, false));
     EXPECT_EQ(DataTimeHelper::ServerUTCTimeDate(), Date(2024, 3, 9, 16, 0, 0, true));
+}
+
+TEST_F(DataTimeHelperTest, ServerClockRunsOnTheMonotonicClockSinceItWasSet) {
+    UseConfig(R"({"IsOpenRedBag": 1})");
+    engine::Device::SetMonotonicOverride(5'000);
+    PinClock(1710000000);
+    EXPECT_EQ(DataTimeHelper::ServerTime(), 0);  // never set: nothing to run from
+    engine::Device::SetMonotonicOverride(9'000);
+    EXPECT_EQ(DataTimeHelper::ServerTime(), 0);
+
+    DataTimeHelper::set_ServerTime(1600000000);
+    struct Case {
+        std::int64_t monotonicMs;
+        std::int64_t wallSeconds;  // the device clock moves on its own, or is set back
+        int expected;
+    };
+    const Case cases[] = {
+        {9'000, 1710000000, 1600000000},     {9'999, 1710000000, 1600000000},
+        {10'000, 1710000000, 1600000001},    {9'000 + 3'600'500, 1600000000, 1600003600},
+        {9'000 + 86'400'000, 0, 1600086400}, {8'000, 1710000000, 1600000000},  // never back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.monotonicMs);
+        engine::Device::SetMonotonicOverride(c.monotonicMs);
+        PinClock(c.wallSeconds);
+        EXPECT_EQ(DataTimeHelper::ServerTime(), c.expected);
+    }
+
+    // A new sync starts the count again; every reader sees the same running value.
+    engine::Device::SetMonotonicOverride(100'000);
+    DataTimeHelper::set_ServerTime(1700000000);
+    engine::Device::SetMonotonicOverride(102'000);
+    EXPECT_EQ(DataTimeHelper::ServerTime(), 1700000002);
+    EXPECT_EQ(DataTimeHelper::ServerUTCTimeDate(), DataTimeHelper::GetTimeBySec(1700000002, true));
 }
 
 TEST(DataTimeHelperText, CountdownTexts) {

@@ -27,9 +27,9 @@ TEST_F(HmacTestTest, DatesAreRfc1123InUtc) {
 }
 
 TEST_F(HmacTestTest, GatewayRequestCarriesTheSignedHeaders) {
-    UseSettings({{"IdGatewayHost", server_->BaseUrl()},
-                 {"IdGatewaySecretId", "sid-1"},
-                 {"IdGatewaySecretKey", "skey-1"}});
+    UseSettings({{"IdCheckBaseUrl", server_->BaseUrl()},
+                 {"IdCheckSecretId", "sid-1"},
+                 {"IdCheckSecretKey", "skey-1"}});
     server_->SetSigned("release/id/check", false);
     server_->AnswerJson("release/id/check", {{"code", 0}});
     engine::Device::SetClockOverride(784111777LL * 1000);

@@ -46,6 +46,7 @@ class SdkStateFixture : public SdkCoreFixture {
     void TearDown() override {
         ResetState();
         engine::Device::SetClockOverride(std::nullopt);
+        engine::Device::SetMonotonicOverride(std::nullopt);
         tz_.reset();
         tzset();
         SdkCoreFixture::TearDown();

@@ -493,6 +493,32 @@ TEST_F(WithdrawEntryTest, VerifiedDataIdcardToleratesOtherShapes) {
     EXPECT_EQ((VerifiedData{std::nullopt, Json::object()}.idcard()), "");
 }
 
+TEST_F(WithdrawEntryTest, VerifiedDataReadsTheAnswerMembers) {
+    struct Case {
+        const char* answer;
+        bool isok;
+        const char* realname;
+        bool reason;
+    };
+    const Case cases[] = {
+        {R"({"result":{"isok":true},"realname":"张三","reason":"Success"})", true, "张三", true},
+        {R"({"result":{"isok":false},"reason":"成功"})", false, "", true},
+        {R"({"result":{},"reason":"成功了"})", false, "", false},
+        {R"({"result":{"isok":"true"},"reason":"SUCCESS"})", false, "", true},
+        {R"({"result":{"isok":1},"realname":7,"reason":"fail"})", false, "", false},
+        {R"({"result":[true],"reason":true})", false, "", false},
+        {R"({"isok":true})", false, "", false},
+        {R"([1,2])", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const VerifiedData d{std::nullopt, Json::parse(c.answer)};
+        EXPECT_EQ(d.isok(), c.isok);
+        EXPECT_EQ(d.realname(), c.realname);
+        EXPECT_EQ(d.reason(), c.reason);
+    }
+}
+
 TEST_F(WithdrawEntryTest, YuanTextRoundsToTheNearestFen) {
     struct Case {
         const char* text;
