@@ -77,12 +77,31 @@ TEST_F(CountDownTest, ShowsWholeSecondsLeftEveryHalfSecondThenEndsOnce) {
     EXPECT_EQ(label->text(), "00:02");
     for (int i = 0; i < 60 && ended == 0; ++i) Tick(0.1f);
     ASSERT_EQ(ended, 1);
-    EXPECT_GT(endedAt, start + 3) << "the end needs the clock strictly past the end time";
+    EXPECT_GT(endedAt, start + 3) << "never before the end time";
     EXPECT_LE(endedAt, start + 3 + 0.5f + 0.1f) << "within one refresh after the end";
     EXPECT_EQ(shown, (std::vector<std::string>{"00:02", "00:01", "00:00"}));
     // The periodic entry is gone: no second end call.
     for (int i = 0; i < 20; ++i) Tick(0.1f);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CountDownTest, ARefreshOnTheEndTimeShowsZeroAndTheNextOneEnds) {
+    countDown->StartCountDown(3, OnEnd());
+    const float end = countDown->EndTime;
+    // Quarter-second frames: the refreshes come every half second from the start, so one
+    // lands exactly on the end time.
+    while (engine::Time::time() + 0.25f < end) {
+        Tick(0.25f);
+        ASSERT_EQ(ended, 0) << "ended at " << engine::Time::time() << ", end time " << end;
+    }
+    label->set_text("marker");
+    Tick(0.25f);
+    ASSERT_EQ(engine::Time::time(), end);
+    EXPECT_EQ(label->text(), "00:00") << "reaching the end time is not passing it";
+    EXPECT_EQ(ended, 0);
+    for (int i = 0; i < 4 && ended == 0; ++i) Tick(0.25f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endedAt, end + 0.5f) << "the next refresh ends it";
 }
 
 TEST_F(CountDownTest, RefreshesOnlyEveryHalfSecondOfScaledTime) {
