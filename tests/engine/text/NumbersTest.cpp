@@ -288,7 +288,8 @@ TEST(NumbersLocale, IgnoresTheProcessLocale) {
             break;
         }
     }
-    if (german == nullptr) GTEST_SKIP() << "no German locale installed";
+    if (german == nullptr)
+        GTEST_SKIP() << "no German locale installed (scripts/install-deps.sh generates one)";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     double value = 0;
     EXPECT_TRUE(TryParseDouble("1.5", value));
