@@ -38,11 +38,7 @@ class Gravity : public BoardFixture {
     void Lay(const Cells& cells) {
         gc->dropList = {{kRefillColour, 10}};
         gc->TotalDropPercent = 10;
-        Cells all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         gc->m_state = STATE_LVL;
     }
 

@@ -35,11 +35,6 @@ class Replay : public BoardFixture {
         gc->setClickGrid(false, Touch(e.second), false, false);
     }
 
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
-    }
-
     // No counter held and no piece moving, clearing or reserved.
     bool Quiet() const {
         if (!CountersZero()) return false;

@@ -14,11 +14,7 @@ class Play : public BoardFixture {
   protected:
     void Start(const std::vector<std::pair<GridPos, std::string>>& cells, int moves = 10) {
         UseColours(4);  // refills never bring back colours 5 and 6
-        std::vector<std::pair<GridPos, std::string>> all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, std::to_string(BaseColour(x, y))});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         ASSERT_TRUE(ReadyMatches().empty());
         gc->moveStep = moves;
         gc->_panelGame->clearnGoalParent();
@@ -27,25 +23,6 @@ class Play : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Settle() {
-        ASSERT_TRUE(StepUntil([&] { return Quiet(); }, 1200));
-    }
-
-    int CountOf(int id) const {
-        int n = 0;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (gridControll* p = At({x, y}); p && p->Id() == id) ++n;
-        return n;
-    }
-
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) ids.push_back(At({x, y}) ? At({x, y})->Id() : 0);
-        return ids;
     }
 
     // Every piece sits on its own cell: board entry, m_pos and position agree.
@@ -179,11 +156,7 @@ TEST_F(Play, ALineThatTouchesGrassSpreadsItOverTheWholeLine) {
 TEST_F(Play, ACascadeWhosePivotAloneStandsOnGrassSpreadsItOverItsLine) {
     // A line of 6 laid ready, grass under its left end only; the check that starts from a
     // piece makes it the pivot.
-    std::vector<std::pair<GridPos, std::string>> all;
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-    all.insert(all.end(), {{{0, 8}, "51_6"}, {{1, 8}, "6"}, {{2, 8}, "6"}});
-    Build(Map("1", all));
+    Build(BaseMap({{{0, 8}, "51_6"}, {{1, 8}, "6"}, {{2, 8}, "6"}}));
     gc->m_state = STATE_LVL;  // the per-frame loop held: this test runs the check itself
     gridControll* pivot = At({0, 8});
     ASSERT_TRUE(pivot->isMEADOW());
