@@ -115,7 +115,8 @@ class BoardFixture : public testing_support::EngineFixture {
     static std::string Counters() {
         return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
                std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount());
+               std::to_string(GameControll::GameBoomCount()) + ", collect " +
+               std::to_string(GameControll::GameCollectTarge());
     }
 
     // No busy counter held and every cell of a full board holding a settled piece.

@@ -88,13 +88,6 @@ class Replay : public BoardFixture {
         return s.str();
     }
 
-    std::string Counters() const {
-        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
-               std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount()) + ", collect " +
-               std::to_string(GameControll::GameCollectTarge());
-    }
-
     std::vector<int> GoalsLeft() const {
         std::vector<int> left;
         for (const auto& goal : gc->_panelGame->goalItemList) left.push_back(goal->tempGolaNum);
