@@ -12,7 +12,8 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 BUILD="$ROOT/build/test"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF \
+  -DKOVA_RELEASE_SUBSET=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 status=0
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "$@") || status=$?
