@@ -1,3 +1,4 @@
+// LoadManager: ids looked up in the resource index, loaded once per kind, shared or fresh.
 #include <algorithm>
 #include <functional>
 #include <string>

@@ -1,3 +1,5 @@
+// Delegates with identity, routines and their waits, invokes, the frame clocks and phases, task
+// queues and the shared random source.
 #include <gtest/gtest.h>
 
 #include <algorithm>

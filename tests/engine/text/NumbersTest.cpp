@@ -1,3 +1,4 @@
+// Number parsing and formatting: strict, locale-independent, shortest round-trip text.
 #include <gtest/gtest.h>
 
 #include <clocale>

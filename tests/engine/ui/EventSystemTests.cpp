@@ -1,3 +1,4 @@
+// The event system: raycasts top-most first, canvas groups, pointer and drag events.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// CommFun money and number helpers: yuan and fen, text to numbers, version numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
