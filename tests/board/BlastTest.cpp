@@ -13,11 +13,7 @@ class Blast : public BoardFixture {
   protected:
     void Start(const std::vector<std::pair<GridPos, std::string>>& cells) {
         UseColours(4);
-        std::vector<std::pair<GridPos, std::string>> all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         ASSERT_TRUE(ReadyMatches().empty());
         gc->moveStep = 10;
         gc->_panelGame->clearnGoalParent();
@@ -26,26 +22,6 @@ class Blast : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Settle() {
-        ASSERT_TRUE(StepUntil([&] { return Quiet(); }, 2400));
-    }
-
-    // Every cell's current piece, to be compared after the board settled.
-    std::map<GridPos, engine::Ref<gridControll>> Snapshot() const {
-        std::map<GridPos, engine::Ref<gridControll>> out;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) out[{x, y}] = At({x, y});
-        return out;
-    }
-
-    bool OnBoard(const engine::Ref<gridControll>& piece) const {
-        if (!piece) return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (At({x, y}) == piece.get()) return true;
-        return false;
     }
 
     // Runs the blast to its end: the pieces of `gone` are cleared or clearing, every other

@@ -1,7 +1,10 @@
 #pragma once
 // A headless board: the board's objects built in a clean world, the controller begun, the
-// packaged element table, and helpers to build a board from a map text.
+// packaged element table, and helpers to build a board from a map text, step it to rest and
+// look at its pieces.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardScene.h"
@@ -83,6 +86,20 @@ class BoardFixture : public testing_support::EngineFixture {
         return text;
     }
 
+    // The base board's cells (BaseKey on every cell) with `cells` laid over them; in a map
+    // later entries win.
+    static std::vector<std::pair<GridPos, std::string>> BaseCells(
+        const std::vector<std::pair<GridPos, std::string>>& cells = {}) {
+        std::vector<std::pair<GridPos, std::string>> all;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
+        all.insert(all.end(), cells.begin(), cells.end());
+        return all;
+    }
+    static std::string BaseMap(const std::vector<std::pair<GridPos, std::string>>& cells = {}) {
+        return Map("1", BaseCells(cells));
+    }
+
     // A swap as the touch input makes it: press on `first`, drag onto `second`.
     void Swap(GridPos first, GridPos second) {
         gc->firstClick = At(first);
@@ -90,11 +107,21 @@ class BoardFixture : public testing_support::EngineFixture {
         gc->slideEnd();
     }
 
+    // None of the board's busy counters is held.
+    static bool CountersZero() {
+        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
+               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
+    }
+    static std::string Counters() {
+        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
+               std::to_string(GameControll::GameClearningCount()) + ", boom " +
+               std::to_string(GameControll::GameBoomCount()) + ", collect " +
+               std::to_string(GameControll::GameCollectTarge());
+    }
+
     // No busy counter held and every cell of a full board holding a settled piece.
     bool Quiet() const {
-        if (GameControll::GameMovingCount() || GameControll::GameClearningCount() ||
-            GameControll::GameBoomCount() || GameControll::GameCollectTarge())
-            return false;
+        if (!CountersZero()) return false;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 gridControll* p = At({x, y});
@@ -103,8 +130,47 @@ class BoardFixture : public testing_support::EngineFixture {
         return true;
     }
 
+    // Steps until the board is Quiet; the bound only ends a board that never comes to rest.
+    void Settle(int maxFrames = 3000) {
+        ASSERT_TRUE(StepUntil([&] { return Quiet(); }, maxFrames)) << Counters();
+    }
+
     gridControll* At(GridPos pos, int layer = GRID_CENTER) const {
         return gc->getMapGridData(pos, layer);
+    }
+
+    // Every cell's centre piece, to compare with the board later.
+    std::map<GridPos, engine::Ref<gridControll>> Snapshot() const {
+        std::map<GridPos, engine::Ref<gridControll>> out;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) out[{x, y}] = At({x, y});
+        return out;
+    }
+
+    // Whether `piece` still stands on some cell's `layer`.
+    bool OnBoard(const engine::Ref<gridControll>& piece, int layer = GRID_CENTER) const {
+        if (!piece) return false;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (At({x, y}, layer) == piece.get()) return true;
+        return false;
+    }
+
+    // Pieces of element `id` on `layer`.
+    int CountOf(int id, int layer = GRID_CENTER) const {
+        int n = 0;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (gridControll* p = At({x, y}, layer); p && p->Id() == id) ++n;
+        return n;
+    }
+
+    // The centre pieces' element ids row by row, 0 for an empty cell.
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) ids.push_back(At({x, y}) ? At({x, y})->Id() : 0);
+        return ids;
     }
 
     // Cells whose centre piece stands in a ready match.

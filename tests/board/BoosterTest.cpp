@@ -23,12 +23,9 @@ class Boosters : public BoardFixture {
                const std::string& goal = "5", int goalCount = 50) {
         engine::Random::InitState(4321);
         UseColours(4);
-        std::vector<std::pair<GridPos, std::string>> all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), kOneMove.begin(), kOneMove.end());
+        std::vector<std::pair<GridPos, std::string>> all = kOneMove;
         all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(all));
         ASSERT_TRUE(ReadyMatches().empty());
         gc->moveStep = 10;
         gc->_panelGame->clearnGoalParent();
@@ -68,21 +65,6 @@ class Boosters : public BoardFixture {
         const engine::Vector3 c = GameControll::getPositionByPoint(cell.x, cell.y, 0);
         gc->setClickGrid(true, {c.x, c.y}, false, false);
         gc->setClickGrid(false, {c.x, c.y}, false, false);
-    }
-
-    std::map<GridPos, engine::Ref<gridControll>> Snapshot() const {
-        std::map<GridPos, engine::Ref<gridControll>> out;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) out[{x, y}] = At({x, y});
-        return out;
-    }
-
-    bool OnBoard(const engine::Ref<gridControll>& piece) const {
-        if (!piece) return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (At({x, y}) == piece.get()) return true;
-        return false;
     }
 
     // After the board settles: exactly the pieces of `gone` left the board.

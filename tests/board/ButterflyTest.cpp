@@ -39,12 +39,7 @@ class Butterfly : public BoardFixture {
     void Start(const Cells& cells, const Goals& goals = kNeutralGoal, bool play = true,
                const std::string& fill = "") {
         UseColours(4);
-        Cells all;
-        if (fill.empty())
-            for (int y = 0; y < 9; ++y)
-                for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map(fill.empty() ? "1" : fill, all));
+        Build(fill.empty() ? BaseMap(cells) : Map(fill, cells));
         gc->moveStep = 10;
         gc->_panelGame->clearnGoalParent();
         for (size_t i = 0; i < goals.size(); ++i)
@@ -57,25 +52,8 @@ class Butterfly : public BoardFixture {
 
     static int Boom() { return GameControll::GameBoomCount(); }
 
-    bool Quiet() const {
-        return !GameControll::GameMovingCount() && !GameControll::GameClearningCount() &&
-               !GameControll::GameBoomCount() && !GameControll::GameCollectTarge();
-    }
-
-    bool OnBoard(const engine::Ref<gridControll>& piece, int layer = GRID_CENTER) const {
-        if (!piece) return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (At({x, y}, layer) == piece.get()) return true;
-        return false;
-    }
-
-    std::map<GridPos, engine::Ref<gridControll>> Snapshot() const {
-        std::map<GridPos, engine::Ref<gridControll>> out;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) out[{x, y}] = At({x, y});
-        return out;
-    }
+    // Rest for a butterfly's flight: the counters alone (its cells may stay empty).
+    bool Quiet() const { return CountersZero(); }
 
     // The butterflies in flight (the burst hands its object back at once).
     static std::vector<engine::GameObject*> Flyers() {

@@ -35,11 +35,7 @@ class Combo : public BoardFixture {
     void Start(const Cells& cells, const Goals& goals = kNeutralGoal, bool play = true,
                bool lineLaid = false) {
         UseColours(4);
-        Cells all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         if (!lineLaid) {
             ASSERT_TRUE(ReadyMatches().empty());
         }
@@ -57,36 +53,6 @@ class Combo : public BoardFixture {
     // Drags the piece at `first` onto `second`.
     // Steps past the swap's wait: the pair has been handed to the combo.
     void UntilTriggered() { Step(static_cast<int>(std::ceil(gc->exchageTime / kFrame)) + 1); }
-
-    static bool CountersZero() {
-        return !GameControll::GameMovingCount() && !GameControll::GameClearningCount() &&
-               !GameControll::GameBoomCount() && !GameControll::GameCollectTarge();
-    }
-
-    void Settle() {
-        ASSERT_TRUE(StepUntil([&] { return Quiet(); }, 3000)) << Counters();
-    }
-
-    static std::string Counters() {
-        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
-               std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount());
-    }
-
-    Pieces Snapshot() const {
-        Pieces out;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) out[{x, y}] = At({x, y});
-        return out;
-    }
-
-    bool OnBoard(const engine::Ref<gridControll>& piece) const {
-        if (!piece) return false;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (At({x, y}) == piece.get()) return true;
-        return false;
-    }
 
     // Steps until the combo has handed every piece it takes to the clearing (the blast
     // counter is back to 0, so nothing has fallen or refilled yet) and answers the cells of

@@ -38,11 +38,7 @@ class Gravity : public BoardFixture {
     void Lay(const Cells& cells) {
         gc->dropList = {{kRefillColour, 10}};
         gc->TotalDropPercent = 10;
-        Cells all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         gc->m_state = STATE_LVL;
     }
 
@@ -167,26 +163,42 @@ TEST_F(Gravity, APieceSlidesDiagonallyOnlyWhereNothingCanReachTheHole) {
 }
 
 TEST_F(Gravity, WithBothSidesOpenEachSideIsTakenAboutHalfTheTime) {
+    // Eight slide sites per board, in row pairs: a piece P over a stone, stones beside it,
+    // both lower diagonals open, and walls two cells out so that nothing else reaches them.
+    std::vector<GridPos> sites;
+    Cells cells;
+    for (int row : {0, 2, 4, 6})
+        for (int x = 0; x < 9; ++x) {
+            if (x != 2 && x != 6) {
+                cells.push_back({{x, row}, kStone});
+                continue;
+            }
+            sites.push_back({x, row});
+            cells.push_back({{x, row + 1}, kStone});
+            cells.push_back({{x - 1, row + 1}, kEmpty});
+            cells.push_back({{x + 1, row + 1}, kEmpty});
+        }
+    // Fair odds give 200 ± 10 a side in 400 slides; one side in three (133 of 400) lies far
+    // below the bound.
+    constexpr int kBoards = 50;
+    constexpr int kLeast = 170;
     int left = 0, right = 0;
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
+    for (uint64_t seed = 1; seed <= kBoards; ++seed) {
         engine::Random::InitState(seed);
-        // (2,7) is walled too, or its piece would take the left hole first.
-        Lay({{{4, 8}, kStone},
-             {{2, 7}, kStone},
-             {{3, 7}, kStone},
-             {{6, 7}, kStone},
-             {{3, 8}, kEmpty},
-             {{5, 7}, kStone},
-             {{5, 8}, kEmpty}});
-        gridControll* p = At({4, 7});
+        Lay(cells);
+        std::vector<gridControll*> pieces;
+        for (GridPos site : sites) pieces.push_back(At(site));
         gc->fillDown();
-        if (At({3, 8}) == p) ++left;
-        if (At({5, 8}) == p) ++right;
+        for (size_t i = 0; i < sites.size(); ++i) {
+            const GridPos site = sites[i];
+            if (At({site.x - 1, site.y + 1}) == pieces[i]) ++left;
+            if (At({site.x + 1, site.y + 1}) == pieces[i]) ++right;
+        }
         GameControll::ResetBusyCounters();
     }
-    EXPECT_EQ(left + right, 60);
-    EXPECT_GE(left, 15);
-    EXPECT_GE(right, 15);
+    EXPECT_EQ(left + right, kBoards * static_cast<int>(sites.size())) << "every piece slid";
+    EXPECT_GE(left, kLeast);
+    EXPECT_GE(right, kLeast);
 }
 
 TEST_F(Gravity, ACellUnderAHoleWithoutTileIsFedDiagonally) {

@@ -29,11 +29,7 @@ class Obstacles : public BoardFixture {
     // A full board of base colours with the given cells laid over it.
     void Lay(const Cells& cells) {
         UseColours(4);
-        Cells all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, std::to_string(BaseColour(x, y))});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         gc->sortRiverList();
     }
 
@@ -50,13 +46,8 @@ class Obstacles : public BoardFixture {
         gc->ChangeGameState(STATE_GAME);
     }
 
-    static bool CountersAtZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
-    }
-
     bool Quiet() const {
-        if (!CountersAtZero() || gc->hadMove) return false;
+        if (!CountersZero() || gc->hadMove) return false;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
                 if (gridControll* p = At({x, y}); p && (!p->isNormal() || p->IsMoveLastTime()))
@@ -79,21 +70,13 @@ class Obstacles : public BoardFixture {
         gc->moveStep = std::max(gc->moveStep, 1);
         gc->useMoves();
         gc->gameLogic();
-        ASSERT_TRUE(StepUntil([] { return CountersAtZero(); }, 200));
+        ASSERT_TRUE(StepUntil([] { return CountersZero(); }, 200));
         Step(2);
     }
 
     int Id(GridPos pos, int layer = GRID_CENTER) const {
         gridControll* p = At(pos, layer);
         return p ? p->Id() : 0;
-    }
-
-    int CountOf(int id, int layer = GRID_CENTER) const {
-        int n = 0;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (Id({x, y}, layer) == id) ++n;
-        return n;
     }
 
     void ExpectAt(gridControll* piece, GridPos pos, int layer) const {
@@ -140,7 +123,7 @@ TEST_F(Obstacles, AMoveThatClearsASlimeSpreadsNoSlimeAnywhere) {
     EXPECT_EQ(Id({3, 8}) == GRID_ID::ID_SLIME, false) << "the side hit cleared that slime";
     EXPECT_EQ(CountOf(GRID_ID::ID_SLIME), 1) << "the other slime did not spread";
     EXPECT_EQ(Id({6, 3}), GRID_ID::ID_SLIME);
-    EXPECT_TRUE(CountersAtZero());
+    EXPECT_TRUE(CountersZero());
 }
 
 TEST_F(Obstacles, SlimeTakesTheFirstFreeNeighbourInTheOrderUpRightLeftDown) {
@@ -210,7 +193,7 @@ TEST_F(Obstacles, ABubbleRisesOneRowPerMoveWithThePieceUnderIt) {
     Settle();
     ExpectAt(bubble, {4, 4}, GRID_TOP);
     ExpectAt(carried, {4, 4}, GRID_CENTER);
-    EXPECT_TRUE(CountersAtZero());
+    EXPECT_TRUE(CountersZero());
 }
 
 TEST_F(Obstacles, ABubbleStaysOnTheTopRowAndUnderAPieceThatCannotBeClicked) {
@@ -318,7 +301,7 @@ TEST_F(Obstacles, AMouseHoleTakesABubbleTheTurnAfterItArrivesAndEndsTheLevel) {
     ASSERT_TRUE(StepUntil([&] { return gc->isOver(); }, 600));
     EXPECT_EQ(gc->moveStep, 0);
     ASSERT_TRUE(StepUntil([&] { return gc->isStop; }, 600)) << "the level ends: lost";
-    EXPECT_TRUE(StepUntil([] { return CountersAtZero(); }, 600));
+    EXPECT_TRUE(StepUntil([] { return CountersZero(); }, 600));
 }
 
 TEST_F(Obstacles, AMouseHoleWaitsForItsLightBeforeEnding) {
@@ -335,7 +318,7 @@ TEST_F(Obstacles, AMouseHoleWaitsForItsLightBeforeEnding) {
     EXPECT_EQ(gc->moveStep, 0);
     // Clearing the piece under the bubble hits the bubble first, as every clear does.
     EXPECT_TRUE(StepUntil([&] { return At({4, 5}, GRID_TOP) == nullptr; }, 200));
-    EXPECT_TRUE(StepUntil([] { return CountersAtZero(); }, 200));
+    EXPECT_TRUE(StepUntil([] { return CountersZero(); }, 200));
 }
 
 TEST_F(Obstacles, AHoleWithoutABubbleOrABubbleBesideAHoleTakesNothing) {
@@ -429,7 +412,7 @@ TEST_F(Obstacles, ARiverCarriesItsPiecesTowardItsStartAndTheFirstJumpsToTheEnd) 
     ExpectAt(top, {7, 3}, GRID_CENTER);
     EXPECT_EQ(Id({7, 1}, GRID_ALBUTTOM), GRID_ID::ID_RIVER) << "the river itself stays";
     EXPECT_FALSE(pa->GetWillBeClearn());
-    EXPECT_TRUE(CountersAtZero());
+    EXPECT_TRUE(CountersZero());
 }
 
 TEST_F(Obstacles, RiversShiftOncePerSpentMove) {
@@ -466,7 +449,7 @@ TEST_F(Obstacles, AMoveWhoseRefillForcedAPieceRunsNoTurn) {
         Swap({2, 7}, {2, 8});
         Settle();
         EXPECT_EQ(CountOf(GRID_ID::ID_SLIME), forced ? 1 : 2);
-        EXPECT_TRUE(CountersAtZero());
+        EXPECT_TRUE(CountersZero());
         gc->m_state = STATE_LVL;
     }
 }

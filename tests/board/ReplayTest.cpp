@@ -35,11 +35,6 @@ class Replay : public BoardFixture {
         gc->setClickGrid(false, Touch(e.second), false, false);
     }
 
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
-    }
-
     // No counter held and no piece moving, clearing or reserved.
     bool Quiet() const {
         if (!CountersZero()) return false;
@@ -91,13 +86,6 @@ class Replay : public BoardFixture {
             s << '\n';
         }
         return s.str();
-    }
-
-    std::string Counters() const {
-        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
-               std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount()) + ", collect " +
-               std::to_string(GameControll::GameCollectTarge());
     }
 
     std::vector<int> GoalsLeft() const {

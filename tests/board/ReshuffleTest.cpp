@@ -39,20 +39,9 @@ class Reshuffle : public BoardFixture {
     }
 
     void StartWithoutMoves(const Cells& extra = {}) {
-        Cells all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), extra.begin(), extra.end());
-        Start(all);
+        Start(BaseCells(extra));
         ASSERT_TRUE(ReadyMatches().empty());
         ASSERT_FALSE(gc->clearnTipWithPriority(true, true));
-    }
-
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) ids.push_back(At({x, y}) ? At({x, y})->Id() : 0);
-        return ids;
     }
 
     int Count(const std::string& sound) const {
@@ -66,11 +55,6 @@ class Reshuffle : public BoardFixture {
         EXPECT_FLOAT_EQ(p->transform()->localPosition().y, want.y) << p->m_pos;
         EXPECT_NEAR(p->transform()->localScale().x, 1.f, 1e-4f) << p->m_pos;
         EXPECT_FALSE(p->willBeClearn) << p->m_pos;
-    }
-
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
     }
 
     // Steps until the running reshuffle has let go of the board.

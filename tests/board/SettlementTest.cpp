@@ -51,12 +51,9 @@ class Settlement : public BoardFixture {
                const std::string& goal = "", int goalCount = 0) {
         engine::Random::InitState(777);
         UseColours(4);
-        std::vector<std::pair<GridPos, std::string>> all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, BaseKey(x, y)});
-        all.insert(all.end(), kOneMove.begin(), kOneMove.end());
+        std::vector<std::pair<GridPos, std::string>> all = kOneMove;
         all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(all));
         ASSERT_TRUE(ReadyMatches().empty());
         gc->moveStep = moves;
         gc->_panelGame->clearnGoalParent();
@@ -77,11 +74,6 @@ class Settlement : public BoardFixture {
 
     int Specials() const {
         return static_cast<int>(gc->getSkillGridGreaterAll(SKILL_NORMAL).size());
-    }
-
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
     }
 
     bool Heard(const std::string& id) const {

@@ -36,8 +36,6 @@ class ShapeTable : public BoardFixture, public testing::WithParamInterface<Shape
     void Start(const ShapeCase& c) {
         UseColours(4);  // refills never bring back colours 5 and 6
         std::vector<std::pair<GridPos, std::string>> cells;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) cells.push_back({{x, y}, BaseKey(x, y)});
         for (Offset o : c.members) cells.push_back({Plus(kPivot, o), "5"});
         const GridPos from = Plus(kPivot, c.from);
         cells.push_back({from, "5"});
@@ -45,7 +43,7 @@ class ShapeTable : public BoardFixture, public testing::WithParamInterface<Shape
             cells.push_back({kPivot, "6"});
             for (Offset o : c.second) cells.push_back({Plus(from, o), "6"});
         }
-        Build(Map("1", cells));
+        Build(BaseMap(cells));
         gc->moveStep = 10;
         gc->_panelGame->clearnGoalParent();
         gc->_panelGame->initGoalItem("1", 500, 0);  // open, never met here: the level goes on

@@ -14,11 +14,7 @@ class Play : public BoardFixture {
   protected:
     void Start(const std::vector<std::pair<GridPos, std::string>>& cells, int moves = 10) {
         UseColours(4);  // refills never bring back colours 5 and 6
-        std::vector<std::pair<GridPos, std::string>> all;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) all.push_back({{x, y}, std::to_string(BaseColour(x, y))});
-        all.insert(all.end(), cells.begin(), cells.end());
-        Build(Map("1", all));
+        Build(BaseMap(cells));
         ASSERT_TRUE(ReadyMatches().empty());
         gc->moveStep = moves;
         gc->_panelGame->clearnGoalParent();
@@ -27,25 +23,6 @@ class Play : public BoardFixture {
         gc->isOver(false);
         gc->isStop = false;
         gc->ChangeGameState(STATE_GAME);
-    }
-
-    void Settle() {
-        ASSERT_TRUE(StepUntil([&] { return Quiet(); }, 1200));
-    }
-
-    int CountOf(int id) const {
-        int n = 0;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (gridControll* p = At({x, y}); p && p->Id() == id) ++n;
-        return n;
-    }
-
-    std::vector<int> Ids() const {
-        std::vector<int> ids;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 9; ++x) ids.push_back(At({x, y}) ? At({x, y})->Id() : 0);
-        return ids;
     }
 
     // Every piece sits on its own cell: board entry, m_pos and position agree.
@@ -138,27 +115,60 @@ TEST_F(Play, TheFirstAcceptedSwapOfTheFirstLevelOpensTheRewardEnvelope) {
 }
 
 TEST_F(Play, ALineThatTouchesGrassSpreadsItOverTheWholeLine) {
-    Start({{{0, 8}, "51_5"},
-           {{1, 8}, "5"},
-           {{2, 7}, "5"},
-           {{6, 8}, "6"},
-           {{7, 8}, "6"},
-           {{8, 7}, "6"}});
-    Swap({2, 7}, {2, 8});
-    Settle();
+    // The 5 at (2,7) moves down into row 8 and lines up with (0,8) and (1,8).
+    struct GrassCase {
+        const char* name;
+        GridPos grass;
+    };
+    const GrassCase cases[] = {
+        {"grass under a piece of the line", {0, 8}},
+        {"grass only under the cell the swapped piece moved onto", {2, 8}},
+    };
+    for (const GrassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<GridPos, std::string>> cells = {{{0, 8}, "5"}, {{1, 8}, "5"},
+                                                              {{2, 7}, "5"}, {{6, 8}, "6"},
+                                                              {{7, 8}, "6"}, {{8, 7}, "6"}};
+        const GridPos g = c.grass;
+        if (g == GridPos{0, 8})
+            cells[0].second = "51_5";
+        else
+            cells.push_back({g, "51_" + BaseKey(g.x, g.y)});
+        Start(cells);
+        Swap({2, 7}, {2, 8});
+        Settle();
+        for (int x = 0; x < 3; ++x) {
+            gridControll* grass = At({x, 8}, GRID_BUTTOM);
+            ASSERT_NE(grass, nullptr) << x;
+            EXPECT_EQ(grass->Id(), 51);
+        }
+        EXPECT_EQ(At({3, 8}, GRID_BUTTOM), nullptr) << "only the line's cells";
+        EXPECT_EQ(At({2, 7}, GRID_BUTTOM), nullptr)
+            << "the swapped piece's old cell is not in the line";
+
+        // A line off the grass grows none.
+        Swap({8, 7}, {8, 8});
+        Settle();
+        for (int x = 6; x < 9; ++x) EXPECT_EQ(At({x, 8}, GRID_BUTTOM), nullptr) << x;
+    }
+}
+
+TEST_F(Play, ACascadeWhosePivotAloneStandsOnGrassSpreadsItOverItsLine) {
+    // A line of 6 laid ready, grass under its left end only; the check that starts from a
+    // piece makes it the pivot.
+    Build(BaseMap({{{0, 8}, "51_6"}, {{1, 8}, "6"}, {{2, 8}, "6"}}));
+    gc->m_state = STATE_LVL;  // the per-frame loop held: this test runs the check itself
+    gridControll* pivot = At({0, 8});
+    ASSERT_TRUE(pivot->isMEADOW());
+    ASSERT_FALSE(At({1, 8})->isMEADOW());
+    ASSERT_TRUE(gc->checkElimateByOne(pivot, false));
     for (int x = 0; x < 3; ++x) {
         gridControll* grass = At({x, 8}, GRID_BUTTOM);
         ASSERT_NE(grass, nullptr) << x;
-        EXPECT_EQ(grass->Id(), 51);
+        EXPECT_EQ(grass->Id(), 51) << x;
     }
     EXPECT_EQ(At({3, 8}, GRID_BUTTOM), nullptr) << "only the line's cells";
-    EXPECT_EQ(At({2, 7}, GRID_BUTTOM), nullptr)
-        << "the swapped piece's old cell is not in the line";
-
-    // A line off the grass grows none.
-    Swap({8, 7}, {8, 8});
-    Settle();
-    for (int x = 6; x < 9; ++x) EXPECT_EQ(At({x, 8}, GRID_BUTTOM), nullptr) << x;
+    GameControll::ResetBusyCounters();
 }
 
 TEST_F(Play, SwapsOfLaterLevelsOpenNoRewardEnvelope) {

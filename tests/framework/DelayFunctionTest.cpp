@@ -1,3 +1,4 @@
+// DelayFunction: the scheduler's tables, their timing and owner rules, and re-entrant changes.
 #include "framework/DelayFunction.h"
 
 #include <gtest/gtest.h>
@@ -269,25 +270,75 @@ TEST_F(DelayFunctionTest, PeriodicCallRunsFirstPassThenEveryPeriodAndStopsWithTi
     EXPECT_EQ(g_events.back(), "A@54");
 }
 
-TEST_F(DelayFunctionTest, PeriodicCallWaitsForItsStartDelay) {
-    DelayFunction::Static_RunFunctionLoop(probe->Fn(&Probe::A), owner, 0.25f, 0.5f);
-    Frames(16);
-    EXPECT_EQ(g_events, (Events{"A@8", "A@12", "A@16"}));
-}
-
-TEST_F(DelayFunctionTest, CountedCallsEndWithTheCompletionRightAfterTheLastCall) {
-    DelayFunction::Static_RunFunctionLoopCallBack(probe->Fn(&Probe::A), owner, 3, 0.f, 0.f,
-                                                  probe->Fn(&Probe::Done));
-    Frames(6);
-    EXPECT_EQ(g_events, (Events{"A@1", "A@2", "A@3", "Done@3"}));
-    EXPECT_TRUE(scheduler->m_LoopFun.empty());
-}
-
-TEST_F(DelayFunctionTest, CountedCallsWithAPeriod) {
-    DelayFunction::Static_RunFunctionLoopCallBack(probe->Fn(&Probe::A), owner, 2, 0.25f, 0.125f,
-                                                  probe->Fn(&Probe::Done));
-    Frames(12);
-    EXPECT_EQ(g_events, (Events{"A@2", "A@6", "Done@6"}));
+// Each form's calls by frame, counted from its registration: start delays, periods, counts
+// and the completion right after the last call.
+TEST_F(DelayFunctionTest, LoopFormsFollowTheirTimelines) {
+    struct Case {
+        const char* name;
+        std::function<void(Probe*, GameObject*)> start;
+        int frames;
+        Events expected;
+        bool endsItsEntry;
+    };
+    const Case cases[] = {
+        {"periodic with a start delay",
+         [](Probe* p, GameObject* o) {
+             DelayFunction::Static_RunFunctionLoop(p->Fn(&Probe::A), o, 0.25f, 0.5f);
+         },
+         16,
+         {"A@8", "A@12", "A@16"},
+         false},
+        {"counted, every pass",
+         [](Probe* p, GameObject* o) {
+             DelayFunction::Static_RunFunctionLoopCallBack(p->Fn(&Probe::A), o, 3, 0.f, 0.f,
+                                                           p->Fn(&Probe::Done));
+         },
+         6,
+         {"A@1", "A@2", "A@3", "Done@3"},
+         true},
+        {"counted with a period and a start delay",
+         [](Probe* p, GameObject* o) {
+             DelayFunction::Static_RunFunctionLoopCallBack(p->Fn(&Probe::A), o, 2, 0.25f, 0.125f,
+                                                           p->Fn(&Probe::Done));
+         },
+         12,
+         {"A@2", "A@6", "Done@6"},
+         true},
+        {"counted, the parameter handed to the completion",
+         [](Probe* p, GameObject* o) {
+             DelayFunction::Static_RunFunctionLoopCallBackParameter(
+                 p->Fn(&Probe::A), o, 2, 0.f, 0.f, p->ParamFn(), std::any(42));
+         },
+         3,
+         {"A@1", "A@2", "Param@2"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* caseOwner = GameObject::Create("CaseOwner");
+        auto* p = GameObject::Create("CaseProbe")->AddComponent<Probe>();
+        g_events.clear();
+        const int base = engine::Time::frameCount();
+        c.start(p, caseOwner);
+        Frames(c.frames);
+        Events relative;
+        for (const std::string& e : g_events) {
+            const size_t at = e.find('@');
+            const int frame = std::stoi(e.substr(at + 1)) - base;
+            relative.push_back(e.substr(0, at + 1) + std::to_string(frame));
+        }
+        EXPECT_EQ(relative, c.expected);
+        EXPECT_EQ(scheduler->m_LoopFun.empty(), c.endsItsEntry);
+        if (!p->params.empty()) {
+            ASSERT_EQ(p->params.size(), 1u);
+            EXPECT_EQ(std::any_cast<int>(p->params[0]), 42);
+        }
+        // The owner's entries go with it.
+        engine::Object::DestroyImmediate(caseOwner);
+        engine::Object::DestroyImmediate(p->gameObject());
+        Frames(1);
+        EXPECT_EQ(TableEntries(), 0u);
+    }
 }
 
 TEST_F(DelayFunctionTest, CountOfZeroRunsOnlyTheCompletionAtOnce) {
@@ -302,15 +353,6 @@ TEST_F(DelayFunctionTest, CountOfZeroRunsOnlyTheCompletionAtOnce) {
     Frames(5);
     EXPECT_EQ(probe->a, 0);
     EXPECT_EQ(TableEntries(), 0u);
-}
-
-TEST_F(DelayFunctionTest, CountedCallsHandTheirParameterToTheCompletion) {
-    DelayFunction::Static_RunFunctionLoopCallBackParameter(probe->Fn(&Probe::A), owner, 2, 0.f, 0.f,
-                                                           probe->ParamFn(), std::any(42));
-    Frames(3);
-    EXPECT_EQ(g_events, (Events{"A@1", "A@2", "Param@2"}));
-    ASSERT_EQ(probe->params.size(), 1u);
-    EXPECT_EQ(std::any_cast<int>(probe->params[0]), 42);
 }
 
 TEST_F(DelayFunctionTest, FloatCountedFormRegistersAPlainLoop) {

@@ -1,3 +1,4 @@
+// LoadManager: ids looked up in the resource index, loaded once per kind, shared or fresh.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -241,9 +242,16 @@ TEST_F(LoadManagerTest, TemplatesGiveFreshInstancesOtherObjectsAreShared) {
     engine::GameObject* b = LoadManager::Load("PanelA");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
-    EXPECT_EQ(LoadManager::LoadSprite("icon"), LoadManager::LoadSprite("icon"));
-    EXPECT_EQ(LoadManager::LoadAudioClip("click"), LoadManager::LoadAudioClip("click"));
-    EXPECT_EQ(LoadManager::LoadDataAsset("ConfigDemo"), LoadManager::LoadDataAsset("ConfigDemo"));
+    // Both loads must give something: two empty answers would compare equal too.
+    engine::SpritePtr sprite = LoadManager::LoadSprite("icon");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(LoadManager::LoadSprite("icon"), sprite);
+    auto clip = LoadManager::LoadAudioClip("click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(LoadManager::LoadAudioClip("click"), clip);
+    DataAssetPtr data = LoadManager::LoadDataAsset("ConfigDemo");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(LoadManager::LoadDataAsset("ConfigDemo"), data);
 }
 
 TEST_F(LoadManagerTest, EachIdIsLoadedOnceUntilRemoved) {

@@ -1,3 +1,4 @@
+// MyDebug: printing by build kind, the colour markup forms and the run-time switch.
 #include "framework/MyDebug.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const Point& p) {
     return os << p.x << "," << p.y;
 }
 
-TEST_F(MyDebugTest, PrintingFollowsTheBuildKind) {
+TEST_F(MyDebugTest, ReleaseBuildsPrintNothingDevelopmentBuildsPrint) {
     MyDebug::SetEnabled(false);
     MyDebug::ResetToBuildDefault();
 #ifdef NDEBUG

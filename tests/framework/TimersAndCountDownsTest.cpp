@@ -1,3 +1,4 @@
+// The small time keepers: CountDown, Timer, SystemTime, TimeValue and TimeState.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,12 +78,31 @@ TEST_F(CountDownTest, ShowsWholeSecondsLeftEveryHalfSecondThenEndsOnce) {
     EXPECT_EQ(label->text(), "00:02");
     for (int i = 0; i < 60 && ended == 0; ++i) Tick(0.1f);
     ASSERT_EQ(ended, 1);
-    EXPECT_GT(endedAt, start + 3) << "the end needs the clock strictly past the end time";
+    EXPECT_GT(endedAt, start + 3) << "never before the end time";
     EXPECT_LE(endedAt, start + 3 + 0.5f + 0.1f) << "within one refresh after the end";
     EXPECT_EQ(shown, (std::vector<std::string>{"00:02", "00:01", "00:00"}));
     // The periodic entry is gone: no second end call.
     for (int i = 0; i < 20; ++i) Tick(0.1f);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CountDownTest, ARefreshOnTheEndTimeShowsZeroAndTheNextOneEnds) {
+    countDown->StartCountDown(3, OnEnd());
+    const float end = countDown->EndTime;
+    // Quarter-second frames: the refreshes come every half second from the start, so one
+    // lands exactly on the end time.
+    while (engine::Time::time() + 0.25f < end) {
+        Tick(0.25f);
+        ASSERT_EQ(ended, 0) << "ended at " << engine::Time::time() << ", end time " << end;
+    }
+    label->set_text("marker");
+    Tick(0.25f);
+    ASSERT_EQ(engine::Time::time(), end);
+    EXPECT_EQ(label->text(), "00:00") << "reaching the end time is not passing it";
+    EXPECT_EQ(ended, 0);
+    for (int i = 0; i < 4 && ended == 0; ++i) Tick(0.25f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endedAt, end + 0.5f) << "the next refresh ends it";
 }
 
 TEST_F(CountDownTest, RefreshesOnlyEveryHalfSecondOfScaledTime) {
@@ -166,61 +186,83 @@ TEST_F(TimerTest, IdsCountUpForTheRun) {
     EXPECT_EQ(Timer::StartTimer(1, {}), b + 1) << "ids are never reused";
 }
 
-TEST_F(TimerTest, FinishesOnTheUpdateThatReachesItsDurationAndLeavesTheList) {
-    TimerProbe probe;
-    Timer::StartTimer(1.0, probe.Callback());
-    Timer::Update(0.6);
-    EXPECT_EQ(probe.calls, 0);
-    EXPECT_EQ(Timer::_timerList.size(), 1u);
-    Timer::Update(0.6);
-    EXPECT_EQ(probe.calls, 1);
-    EXPECT_TRUE(Timer::_timerList.empty());
-    EXPECT_TRUE(Logged("FinishTimer:1")) << "the count includes the finishing timer";
-    EXPECT_EQ(Timer::_enumTimer, nullptr);
-}
-
-TEST_F(TimerTest, ExactDurationFinishes) {
-    TimerProbe probe;
-    Timer::StartTimer(0.5, probe.Callback());
-    Timer::Update(0.5);
-    EXPECT_EQ(probe.calls, 1);
-}
-
-TEST_F(TimerTest, StoppedTimerNeverCallsBackAndLeavesAtTheNextUpdate) {
-    TimerProbe probe;
-    int32_t id = Timer::StartTimer(1.0, probe.Callback());
-    Timer::Update(0.6);
-    Timer::StopTimer(id);
-    EXPECT_EQ(Timer::_timerList.size(), 1u);
-    Timer::Update(0.6);
-    EXPECT_EQ(probe.calls, 0);
-    EXPECT_TRUE(Timer::_timerList.empty());
-}
-
-TEST_F(TimerTest, PauseHoldsTheAccumulatedTimeAndResumeContinues) {
-    TimerProbe probe;
-    int32_t id = Timer::StartTimer(1.0, probe.Callback());
-    Timer::Update(0.5);
-    Timer::PauseTimer(id);
-    for (int i = 0; i < 5; ++i) Timer::Update(1.0);
-    EXPECT_EQ(probe.calls, 0);
-    EXPECT_EQ(Timer::_timerList.size(), 1u) << "paused timers stay";
-    EXPECT_DOUBLE_EQ(Timer::_timerList[0]->_curtime, 0.5);
-    Timer::ResumeTimer(id);
-    Timer::Update(0.25);
-    EXPECT_EQ(probe.calls, 0) << "0.75 s accumulated";
-    Timer::Update(0.25);
-    EXPECT_EQ(probe.calls, 1);
-}
-
-TEST_F(TimerTest, UnknownIdsDoNothing) {
-    TimerProbe probe;
-    int32_t id = Timer::StartTimer(1.0, probe.Callback());
-    Timer::PauseTimer(id + 100);
-    Timer::StopTimer(id + 100);
-    Timer::ResumeTimer(-7);
-    Timer::Update(1.0);
-    EXPECT_EQ(probe.calls, 1);
+// Scripts of timer operations on one timer, with the callback count (and where it matters the
+// list size and accumulated time) after each step. Ids off by some amount name no timer.
+TEST_F(TimerTest, ScriptsOfUpdatesPausesAndStops) {
+    enum Kind { kUpdate, kPause, kResume, kStop };
+    struct Op {
+        Kind kind;
+        double value;  // seconds for an update, an offset from the timer's id otherwise
+        int calls;
+        int listed = -1;      // timers in the list afterwards; -1 unchecked
+        double accrued = -1;  // the timer's accumulated time afterwards; -1 unchecked
+    };
+    struct Script {
+        const char* name;
+        double duration;
+        std::vector<Op> ops;
+    };
+    const Script scripts[] = {
+        {"finishes on the update that reaches its duration and leaves the list",
+         1.0,
+         {{kUpdate, 0.6, 0, 1}, {kUpdate, 0.6, 1, 0}}},
+        {"an update of exactly the duration finishes it", 0.5, {{kUpdate, 0.5, 1, 0}}},
+        {"a stopped timer never calls back and leaves at the next update",
+         1.0,
+         {{kUpdate, 0.6, 0}, {kStop, 0, 0, 1}, {kUpdate, 0.6, 0, 0}}},
+        {"a pause holds the accumulated time and a resume continues",
+         1.0,
+         {{kUpdate, 0.5, 0},
+          {kPause, 0, 0},
+          {kUpdate, 1.0, 0},
+          {kUpdate, 1.0, 0},
+          {kUpdate, 1.0, 0},
+          {kUpdate, 1.0, 0},
+          {kUpdate, 1.0, 0, 1, 0.5},
+          {kResume, 0, 0},
+          {kUpdate, 0.25, 0, 1, 0.75},
+          {kUpdate, 0.25, 1, 0}}},
+        {"unknown ids do nothing",
+         1.0,
+         {{kPause, 100, 0}, {kStop, 100, 0}, {kResume, -7, 0}, {kUpdate, 1.0, 1, 0}}},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        Timer::_timerList.clear();
+        ClearLog();
+        TimerProbe probe;
+        const int32_t id = Timer::StartTimer(script.duration, probe.Callback());
+        for (size_t i = 0; i < script.ops.size(); ++i) {
+            const Op& op = script.ops[i];
+            SCOPED_TRACE("step " + std::to_string(i));
+            const auto target = static_cast<int32_t>(id + op.value);
+            switch (op.kind) {
+                case kUpdate:
+                    Timer::Update(op.value);
+                    break;
+                case kPause:
+                    Timer::PauseTimer(target);
+                    break;
+                case kResume:
+                    Timer::ResumeTimer(target);
+                    break;
+                case kStop:
+                    Timer::StopTimer(target);
+                    break;
+            }
+            EXPECT_EQ(probe.calls, op.calls);
+            if (op.listed >= 0) {
+                EXPECT_EQ(Timer::_timerList.size(), static_cast<size_t>(op.listed));
+            }
+            if (op.accrued >= 0) {
+                ASSERT_EQ(Timer::_timerList.size(), 1u);
+                EXPECT_DOUBLE_EQ(Timer::_timerList[0]->_curtime, op.accrued);
+            }
+            EXPECT_EQ(Timer::_enumTimer, nullptr) << "cleared after every update";
+        }
+        // The count in the finishing line includes the finishing timer.
+        EXPECT_EQ(Logged("FinishTimer:1"), probe.calls == 1);
+    }
 }
 
 TEST_F(TimerTest, ActsOnTheFirstTimerWithTheId) {

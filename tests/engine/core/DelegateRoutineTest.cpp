@@ -1,6 +1,10 @@
+// Delegates with identity, routines and their waits, invokes, the frame clocks and phases, task
+// queues and the shared random source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,8 +117,16 @@ class Runner : public Component {
         trace.push_back(Time::inFixedTimeStep() ? "in-fixed" : "not-fixed");
     }
     Routine Throws() {
+        struct Guard {
+            std::vector<std::string>* t;
+            ~Guard() { t->push_back("thrower-destroyed"); }
+        } g{&trace};
         co_await NextFrame();
         throw std::runtime_error("routine failed");
+    }
+    Routine AwaitOther(Coroutine other) {
+        co_await other;
+        trace.push_back("waiter-resumed");
     }
 };
 }  // namespace
@@ -191,9 +203,27 @@ TEST_F(EngineTest, StopCoroutineAndFixedStepWait) {
 
 TEST_F(EngineTest, ThrowingRoutineIsLoggedAndEnds) {
     auto* r = GameObject::Create("r")->AddComponent<Runner>();
-    r->StartCoroutine(r->Throws());
+    Coroutine thrower = r->StartCoroutine(r->Throws());
+    r->StartCoroutine(r->AwaitOther(thrower));
+    r->StartCoroutine(r->Forever());
     Step(3);
-    EXPECT_TRUE(Logged("routine failed"));
+    auto count = [&](const std::string& what) {
+        return std::count(r->trace.begin(), r->trace.end(), what);
+    };
+    // Ended: its locals are unwound and a routine waiting for it goes on.
+    EXPECT_EQ(count("thrower-destroyed"), 1);
+    EXPECT_EQ(count("waiter-resumed"), 1);
+    auto failures = [&] {
+        return std::count_if(LogLines().begin(), LogLines().end(), [](const std::string& line) {
+            return line.find("routine failed") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(failures(), 1);
+    // The owner's other routines keep running, and the failure is not logged again.
+    const auto ticks = count("tick");
+    Step(3);
+    EXPECT_EQ(count("tick"), ticks + 3);
+    EXPECT_EQ(failures(), 1);
 }
 
 TEST_F(EngineTest, AwaitingAPollableOperationGivesItsResult) {

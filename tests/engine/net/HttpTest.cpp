@@ -1,3 +1,5 @@
+// The HTTP client: requests, replies and failures, completions pumped by the frame loop,
+// cancels and shutdown, downloads into files, and file URLs.
 #include "engine/net/Http.h"
 
 #include <gmock/gmock.h>
@@ -248,66 +250,62 @@ TEST_F(HttpTest, StatusDecidesSuccess) {
     }
 }
 
-TEST_F(HttpTest, UnroutedPathIsHttp404) {
-    const HttpResult result = Fetch(Get(server.Url("/nowhere")));
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status, 404);
-    EXPECT_EQ(result.error, "HTTP 404");
-}
-
-TEST_F(HttpTest, KeepBodyOnErrorReturnsTheErrorPage) {
+// Each failure completes once with status, cause and body as the caller sees them; with
+// keepBodyOnError the caller gets whatever body arrived.
+TEST_F(HttpTest, FailuresCompleteWithTheirCause) {
     server.ServeText("/broken", "{\"reason\":\"maintenance\"}", 500, "application/json");
-    HttpRequest request = Get(server.Url("/broken"));
-    request.keepBodyOnError = true;
-
-    const HttpResult result = Fetch(request);
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status, 500);
-    EXPECT_EQ(result.error, "HTTP 500");
-    EXPECT_EQ(result.body, "{\"reason\":\"maintenance\"}");
-}
-
-TEST_F(HttpTest, ConnectionRefused) {
-    const int port = TestHttpServer::UnusedPort();
-    ASSERT_GT(port, 0);
-
-    const HttpResult result = Fetch(Get("http://127.0.0.1:" + std::to_string(port) + "/x"));
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(result.error, StartsWith("connection refused"));
-    EXPECT_EQ(result.body, "");
-}
-
-TEST_F(HttpTest, NeverAnsweringServerTimesOut) {
     server.ServeNeverAnswering("/hang");
-    HttpRequest request = Get(server.Url("/hang"));
-    request.timeoutSeconds = 0.3;
-
-    const HttpResult result = Fetch(request);
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(result.error, StartsWith("timed out"));
-    EXPECT_THAT(result.error, HasSubstr("0.3"));
-}
-
-TEST_F(HttpTest, MidReplyCloseIsAnError) {
     server.ServeClosingMidReply("/cut", "first part", 1000);
+    const int unused = TestHttpServer::UnusedPort();
+    ASSERT_GT(unused, 0);
+    const std::string missing = (dir / "nope.txt").string();
+    const std::string cut = "connection closed before the reply was complete";
+    const std::string page = "{\"reason\":\"maintenance\"}";
+    enum Match { kWhole, kStart };
+    struct Case {
+        const char* name;
+        std::string url;
+        int status;
+        Match match;
+        std::string error;
+        std::string body;
+        bool keepBody = false;
+        double timeout = 0;  // 0: the request's default
+        const char* errorAlsoHolds = nullptr;
+    };
+    const Case cases[] = {
+        {"unrouted path", server.Url("/nowhere"), 404, kWhole, "HTTP 404", ""},
+        {"error page dropped", server.Url("/broken"), 500, kWhole, "HTTP 500", ""},
+        {"error page kept", server.Url("/broken"), 500, kWhole, "HTTP 500", page, true},
+        {"connection refused", "http://127.0.0.1:" + std::to_string(unused) + "/x", 0, kStart,
+         "connection refused", ""},
+        {"never answering", server.Url("/hang"), 0, kStart, "timed out", "", false, 0.3, "0.3"},
+        // The status line had arrived.
+        {"closed mid-reply", server.Url("/cut"), 200, kStart, cut, ""},
+        {"closed mid-reply, body kept", server.Url("/cut"), 200, kStart, cut, "first part", true},
+        {"missing file", FileUrl(dir / "nope.txt"), 0, kWhole, "file not found: " + missing, ""},
+        {"folder as file", FileUrl(dir), 0, kStart, "not a file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Get(c.url);
+        request.keepBodyOnError = c.keepBody;
+        if (c.timeout > 0) request.timeoutSeconds = c.timeout;
 
-    const HttpResult plain = Fetch(Get(server.Url("/cut")));
-    EXPECT_FALSE(plain.ok);
-    EXPECT_THAT(plain.error, StartsWith("connection closed before the reply was complete"));
-    EXPECT_EQ(plain.body, "");
+        const HttpResult result = Fetch(request);
 
-    HttpRequest keep = Get(server.Url("/cut"));
-    keep.keepBodyOnError = true;
-    const HttpResult kept = Fetch(keep);
-    EXPECT_FALSE(kept.ok);
-    EXPECT_THAT(kept.error, StartsWith("connection closed before the reply was complete"));
-    EXPECT_EQ(kept.body, "first part");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.status, c.status);
+        if (c.match == kWhole) {
+            EXPECT_EQ(result.error, c.error);
+        } else {
+            EXPECT_THAT(result.error, StartsWith(c.error));
+        }
+        if (c.errorAlsoHolds) {
+            EXPECT_THAT(result.error, HasSubstr(c.errorAlsoHolds));
+        }
+        EXPECT_EQ(result.body, c.body);
+    }
 }
 
 TEST_F(HttpTest, EveryRequestCompletesExactlyOnce) {
@@ -652,18 +650,6 @@ TEST_F(HttpTest, FileUrlsAreReadFromDisk) {
         EXPECT_EQ(result.status, 200);
         EXPECT_EQ(result.body, bytes);
     }
-}
-
-TEST_F(HttpTest, FileUrlFailures) {
-    const HttpResult missing = Fetch(Get(FileUrl(dir / "nope.txt")));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.status, 0);
-    EXPECT_EQ(missing.error, "file not found: " + (dir / "nope.txt").string());
-    EXPECT_EQ(missing.body, "");
-
-    const HttpResult folder = Fetch(Get(FileUrl(dir)));
-    EXPECT_FALSE(folder.ok);
-    EXPECT_THAT(folder.error, StartsWith("not a file"));
 }
 
 TEST_F(HttpTest, FileUrlCopiesIntoAFile) {

@@ -1,3 +1,4 @@
+// Number parsing and formatting: strict, locale-independent, shortest round-trip text.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -288,7 +289,8 @@ TEST(NumbersLocale, IgnoresTheProcessLocale) {
             break;
         }
     }
-    if (german == nullptr) GTEST_SKIP() << "no German locale installed";
+    if (german == nullptr)
+        GTEST_SKIP() << "no German locale installed (scripts/install-deps.sh generates one)";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     double value = 0;
     EXPECT_TRUE(TryParseDouble("1.5", value));

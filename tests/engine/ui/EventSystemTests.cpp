@@ -1,5 +1,7 @@
+// The event system: raycasts top-most first, canvas groups, pointer and drag events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,23 @@ TEST_F(EventSystemTest, DragEventsArriveInOrder) {
     ASSERT_EQ(rec->dragDeltas.size(), 2u);
     EXPECT_EQ(rec->dragDeltas[0], (Vector2{26, 0}));
     EXPECT_EQ(rec->dragDeltas[1], (Vector2{30, 10}));
+}
+
+TEST_F(EventSystemTest, APressBecomesADragAtTenUnitsFromWhereItWentDown) {
+    EXPECT_FLOAT_EQ(EventSystem::pixelDragThreshold(), 10.f);
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* pad = MakeImage("Pad", canvas->transform(), {0, 0}, {600, 600});
+    pad->gameObject()->AddComponent<Recorder>();
+    Step();
+    Press(Screen({0, 0}));
+    MoveTo(Screen({9.5f, 0}));
+    MoveTo(Screen({0, -9.5f}));
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 0)
+        << "still a press under ten units";
+    // Measured as a straight line: 6 and 8 along the axes are 10 away.
+    MoveTo(Screen({6, 8}));
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 1);
+    Release(Screen({6, 8}));
 }
 
 TEST_F(EventSystemTest, DownAndUpInOneFrameStillClick) {

@@ -428,7 +428,10 @@ TEST_F(TesterSwitchTest, RearmingAfterFiringIsNotCutShortByTheFirstTimer) {
 }
 
 TEST_F(TesterSwitchTest, ReleaseBuildsCannotSkipTheIdentityCheck) {
-    if (VantrelSDK::kHasTesterSwitch) GTEST_SKIP() << "development build";
+#ifndef NDEBUG
+    GTEST_SKIP() << "development build: the release configuration of scripts/test.sh runs this";
+#endif
+    EXPECT_FALSE(VantrelSDK::kHasTesterSwitch);
     Tap(0, 6);
     Tap(1, 11);
     EXPECT_FALSE(root_->prefabOpe);

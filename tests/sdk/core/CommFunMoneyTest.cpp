@@ -1,3 +1,4 @@
+// CommFun money and number helpers: yuan and fen, text to numbers, version numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,7 +179,11 @@ TEST_F(CommFunMoney, VersionNumbers) {
         EXPECT_LT(CommFun::GetIntVersion(o.older), CommFun::GetIntVersion(o.newer))
             << o.older << " < " << o.newer;
     }
-    EXPECT_EQ(CommFun::GetIntVersion("1.2.0"), CommFun::GetIntVersion("1.2.0"));
+    // Only the digits count: texts that differ in their dots compare equal, so no version
+    // reads as newer than itself written another way.
+    EXPECT_EQ(CommFun::GetIntVersion("1.2.0"), 120);
+    EXPECT_EQ(CommFun::GetIntVersion("12.0"), CommFun::GetIntVersion("1.2.0"));
+    EXPECT_EQ(CommFun::GetIntVersion("1.20"), CommFun::GetIntVersion("1.2.0"));
     // A documented limit of the rule: parts of different lengths misorder.
     EXPECT_GT(CommFun::GetIntVersion("1.2.10"), CommFun::GetIntVersion("1.3.0"));
 }

@@ -147,7 +147,14 @@ TEST_F(SdkFacadeGatesTest, FlyRedBagCoolDown) {
     auto* data = vantrel::SDKData::Instance();
     EXPECT_TRUE(data->IsShowFlyRedBag());
     EXPECT_FALSE(data->IsShowFlyRedBag());
-    Step(150);  // 2.5 s of game time
+    Step(119);  // one frame short of the configured 2 s
+    EXPECT_FALSE(data->IsShowFlyRedBag()) << "still cooling down";
+    Step(2);  // one frame past it
+    EXPECT_TRUE(data->IsShowFlyRedBag());
+    // The false answers above left the end where it was; this true one starts the next 2 s.
+    Step(119);
+    EXPECT_FALSE(data->IsShowFlyRedBag());
+    Step(2);
     EXPECT_TRUE(data->IsShowFlyRedBag());
 
     UseConfig({{"IsOpenRedBag", 0}});

@@ -44,6 +44,17 @@ TEST_F(VaAppConfigTest, AdIdsComeFromTheConfigurationOrTheTestBuild) {
 }
 
 TEST_F(VaAppConfigTest, NoTestBuildAndNoConfigurationGivesNoTxId) {
+    UseSettings({{"IsRemoteTestOpt", false}});
+    ASSERT_FALSE(VaAppConfig::Ins().IsRemoteTestOpt);
+    EXPECT_EQ(VaAppConfig::Ins().TxAdId(), std::nullopt);
+    EXPECT_EQ(VaAppConfig::Ins().WxGyAppId(), std::nullopt);
+    // A configuration without the ad list gives none either.
+    UseConfig({{"GmAD", "gm-app,gm-gy"}});
+    EXPECT_EQ(VaAppConfig::Ins().TxAdId(), std::nullopt);
+    EXPECT_FALSE(Logged("云测版本"));
+}
+
+TEST_F(VaAppConfigTest, TheTestBuildGivesItsTxIdWithoutAConfiguration) {
     UseSettings({{"IsRemoteTestOpt", true}});
     EXPECT_EQ(VaAppConfig::Ins().TxAdId(), VaAppConfig::Ins().TestWxAdAndroidId);
 }
