@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/board/PlayFixture.h"
 #include "tests/board/SwapProbe.h"
 
 namespace board_tests {
@@ -16,52 +15,9 @@ namespace {
 
 using board_probe::Edge;
 
-class Replay : public BoardFixture {
+class Replay : public PlayFixture {
   protected:
-    void StartPackaged(int level, unsigned seed) {
-        engine::Random::InitState(seed);
-        gc->StartLevel(level);
-        ASSERT_EQ(gc->m_state, STATE_GAME) << "level " << level;
-        ASSERT_FALSE(gc->isTarget);
-    }
-
-    static engine::Vector2 Touch(GridPos p) {
-        const engine::Vector3 c = GameControll::getPositionByPoint(p.x, p.y, 0);
-        return {c.x, c.y};
-    }
-
-    void SwapByTouch(const Edge& e) {
-        gc->setClickGrid(true, Touch(e.first), false, false);
-        gc->setClickGrid(false, Touch(e.second), false, false);
-    }
-
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
-    }
-
-    // No counter held and no piece moving, clearing or reserved.
-    bool Quiet() const {
-        if (!CountersZero()) return false;
-        for (int layer = 0; layer < kGridLayerCount; ++layer)
-            for (const auto& [cell, ref] : gc->mapGridData[layer])
-                if (const gridControll* p = ref.get();
-                    p && (p->isMoveing || p->isClearning || p->willBeClearn || p->isMoveLastTime))
-                    return false;
-        return true;
-    }
-
-    // Quiet on two frames in a row, so nothing was about to start; false after `frames`
-    // frames of `frameSeconds` each.
-    bool Settle(int frames, float frameSeconds = kFrame) {
-        int quietFrames = 0;
-        for (int i = 0; i < frames; ++i) {
-            quietFrames = Quiet() ? quietFrames + 1 : 0;
-            if (quietFrames >= 2) return true;
-            Step(1, frameSeconds);
-        }
-        return false;
-    }
+    void SwapByTouch(const Edge& e) { PlayFixture::SwapByTouch(e.first, e.second); }
 
     // A piece that the board's own match rule would clear: its match list has two or more.
     std::vector<GridPos> MatchesLeft() const {
@@ -75,35 +31,6 @@ class Replay : public BoardFixture {
                     cells.push_back({x, y});
             }
         return cells;
-    }
-
-    // Every layer of every cell: element id, special and hits left.
-    std::string BoardText() const {
-        std::ostringstream s;
-        for (int y = 0; y < 9; ++y) {
-            for (int x = 0; x < 9; ++x) {
-                s << '[';
-                for (int layer = 0; layer < kGridLayerCount; ++layer)
-                    if (const gridControll* p = At({x, y}, layer))
-                        s << layer << ':' << p->Id() << '.' << p->sKILL << '.' << p->mBlood << ' ';
-                s << ']';
-            }
-            s << '\n';
-        }
-        return s.str();
-    }
-
-    std::string Counters() const {
-        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
-               std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount()) + ", collect " +
-               std::to_string(GameControll::GameCollectTarge());
-    }
-
-    std::vector<int> GoalsLeft() const {
-        std::vector<int> left;
-        for (const auto& goal : gc->_panelGame->goalItemList) left.push_back(goal->tempGolaNum);
-        return left;
     }
 };
 
