@@ -11,7 +11,6 @@
 namespace board_tests {
 namespace {
 
-constexpr int kPackagedLevels = 40;
 constexpr unsigned kSeeds[] = {1000, 1007, 1014, 1021, 1028};
 constexpr float kStep = 1.f / 30.f;
 constexpr int kRestBudget = 900;  // 30 s of game time for one move to come to rest
@@ -190,7 +189,7 @@ TEST_P(LevelPlay, IsWonByTheHintFromSomeSeedAndEndsOnlyByTheRules) {
     EXPECT_TRUE(won) << "level " << level << " was lost from every seed";
 }
 
-// The level table lists exactly the levels played above.
+// The level table lists exactly the levels played here and by the random replays.
 using LevelPlayList = BoardFixture;
 TEST_F(LevelPlayList, CoversEveryPackagedLevel) {
     EXPECT_EQ(levelInfo::GetAllInfo(1).size(), static_cast<size_t>(kPackagedLevels));

@@ -9,6 +9,9 @@
 
 namespace board_tests {
 
+// The packaged level list's length; a test checks the table against it.
+inline constexpr int kPackagedLevels = 40;
+
 class PlayFixture : public BoardFixture {
   protected:
     void StartPackaged(int level, unsigned seed) {
