@@ -89,7 +89,9 @@ bool GameControll::clearnTipWithPriority(bool refresAtonce, bool isRandomTip) {
                 const GridPos to = getArrountPos(from, dir);
                 gridControll* n = getMapGridData(to, GRID_CENTER);
                 const bool rainbowSwap = g->sKILL == SKILL_RAINBOW && n && n->CheckCanClick();
-                const bool specialPair = IsSpecial(g) && IsSpecial(n);
+                // A pair is a move only when the swap input takes both pieces: a special
+                // under ice is no partner, and a board whose only pairs are such is reshuffled.
+                const bool specialPair = IsSpecial(g) && IsSpecial(n) && n->CheckCanClick();
                 if (!rainbowSwap && !specialPair && !getMoveToPointListCol(g, to)) continue;
 
                 const tipGrid tip{from, to};

@@ -1,6 +1,7 @@
 // The packaged level list, element table and level files, checked together.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/core/Templates.h"
@@ -104,6 +105,55 @@ TEST_F(PackagedLevels, EveryLevelLoadsBuildsAndUsesOnlyKnownElements) {
 
     // By the last level every element kind has appeared in a map or a goal.
     for (int id : tableIds) EXPECT_TRUE(usedIds.count(id)) << "element " << id << " never used";
+}
+
+// A goal counts cleared pieces by their element id (a special made by a match keeps its
+// colour's), fired rockets and bombs by the goal-only ids, and grown grass. So a goal must name
+// an id that a piece of its level can have, and a kind that only the map places, nothing
+// refills and nothing spreads, is asked for at most as many times as the map holds it.
+TEST_F(PackagedLevels, EveryGoalCountsPiecesItsLevelCanHave) {
+    const std::set<int> firedOrGrown{GRID_ID::ID_SKIL_LBALL, GRID_ID::ID_SKIL_LBALL2,
+                                     GRID_ID::ID_MEADOW};
+    const std::set<int> spreading{GRID_ID::ID_SLIME, GRID_ID::ID_SLIME_TOP};
+    for (const levelInfo::Ptr& info : levelInfo::GetAllInfo(1)) {
+        SCOPED_TRACE("level " + std::to_string(info->m_Id));
+        std::shared_ptr<const levelBean> bean = gameConstData::getLevelData(info->cid);
+        ASSERT_TRUE(bean);
+        const LevelDB& db = bean->LevelDB;
+
+        std::map<int, int> placed;
+        for (const std::string& entry : CommonFunction::SplitFromStringList(db.MapValue, ","))
+            for (const std::string& key : CommonFunction::SplitFromStringList(entry, "_")) {
+                std::optional<int> id = ElementOfKey(key);
+                // A popsicle is one piece however many cells it covers: its anchor.
+                if (id && (*id != GRID_ID::ID_POPSICLE || key.find('.') != std::string::npos))
+                    ++placed[*id];
+            }
+        // Colours come from the refill and from matches; a table entry 0 is any colour.
+        std::set<int> refilled{GRID_ID::ID_RAINBOOM};
+        for (int k = 1; k <= 5; ++k)
+            for (const std::string& entry :
+                 CommonFunction::SplitFromStringList(db.dropconfig(k), ";")) {
+                const std::vector<int> pair = CommonFunction::SplitFromList(entry, ":");
+                if (pair.size() != 2) continue;
+                if (pair[0] == 0)
+                    for (int colour = 1; colour <= 6; ++colour) refilled.insert(colour);
+                else
+                    refilled.insert(pair[0]);
+            }
+        if (db.showMaxCountId == std::to_string(GRID_ID::ID_BUBBLE))
+            refilled.insert(GRID_ID::ID_BUBBLE);
+
+        for (const std::string& goal :
+             CommonFunction::SplitFromStringList(db.ConditionTarget(), "_")) {
+            const std::vector<int> parts = CommonFunction::SplitFromList(goal, ",");
+            ASSERT_EQ(parts.size(), 2u) << goal;
+            const int id = parts[0], count = parts[1];
+            if (firedOrGrown.count(id) || refilled.count(id)) continue;
+            if (spreading.count(id) && placed[id] > 0) continue;
+            EXPECT_GE(placed[id], count) << "goal " << goal << ": the map places " << placed[id];
+        }
+    }
 }
 
 TEST_F(PackagedLevels, TheFirstLevelIsATutorialBoard) {

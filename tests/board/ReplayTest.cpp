@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/board/PlayFixture.h"
 #include "tests/board/SwapProbe.h"
 
 namespace board_tests {
@@ -16,47 +15,9 @@ namespace {
 
 using board_probe::Edge;
 
-class Replay : public BoardFixture {
+class Replay : public PlayFixture {
   protected:
-    void StartPackaged(int level, unsigned seed) {
-        engine::Random::InitState(seed);
-        gc->StartLevel(level);
-        ASSERT_EQ(gc->m_state, STATE_GAME) << "level " << level;
-        ASSERT_FALSE(gc->isTarget);
-    }
-
-    static engine::Vector2 Touch(GridPos p) {
-        const engine::Vector3 c = GameControll::getPositionByPoint(p.x, p.y, 0);
-        return {c.x, c.y};
-    }
-
-    void SwapByTouch(const Edge& e) {
-        gc->setClickGrid(true, Touch(e.first), false, false);
-        gc->setClickGrid(false, Touch(e.second), false, false);
-    }
-
-    // No counter held and no piece moving, clearing or reserved.
-    bool Quiet() const {
-        if (!CountersZero()) return false;
-        for (int layer = 0; layer < kGridLayerCount; ++layer)
-            for (const auto& [cell, ref] : gc->mapGridData[layer])
-                if (const gridControll* p = ref.get();
-                    p && (p->isMoveing || p->isClearning || p->willBeClearn || p->isMoveLastTime))
-                    return false;
-        return true;
-    }
-
-    // Quiet on two frames in a row, so nothing was about to start; false after `frames`
-    // frames of `frameSeconds` each.
-    bool Settle(int frames, float frameSeconds = kFrame) {
-        int quietFrames = 0;
-        for (int i = 0; i < frames; ++i) {
-            quietFrames = Quiet() ? quietFrames + 1 : 0;
-            if (quietFrames >= 2) return true;
-            Step(1, frameSeconds);
-        }
-        return false;
-    }
+    void SwapByTouch(const Edge& e) { PlayFixture::SwapByTouch(e.first, e.second); }
 
     // A piece that the board's own match rule would clear: its match list has two or more.
     std::vector<GridPos> MatchesLeft() const {
@@ -70,28 +31,6 @@ class Replay : public BoardFixture {
                     cells.push_back({x, y});
             }
         return cells;
-    }
-
-    // Every layer of every cell: element id, special and hits left.
-    std::string BoardText() const {
-        std::ostringstream s;
-        for (int y = 0; y < 9; ++y) {
-            for (int x = 0; x < 9; ++x) {
-                s << '[';
-                for (int layer = 0; layer < kGridLayerCount; ++layer)
-                    if (const gridControll* p = At({x, y}, layer))
-                        s << layer << ':' << p->Id() << '.' << p->sKILL << '.' << p->mBlood << ' ';
-                s << ']';
-            }
-            s << '\n';
-        }
-        return s.str();
-    }
-
-    std::vector<int> GoalsLeft() const {
-        std::vector<int> left;
-        for (const auto& goal : gc->_panelGame->goalItemList) left.push_back(goal->tempGolaNum);
-        return left;
     }
 };
 
@@ -170,52 +109,56 @@ TEST_F(ScriptedReplay, SwapsOnLevelTwoSettleAndTheSameSeedReplaysEveryMove) {
     EXPECT_NE(other[0].board, first[0].board);
 }
 
-// Random accepted swaps on every packaged level. Each move must come to rest within the frame
-// budget and leave no match standing; a level stops early when it ends or no swap is left.
-// Played at 30 frames a second, a rate phones fall back to; it also halves the frames stepped.
-TEST_F(Replay, RandomSwapsOnEveryLevelAlwaysComeToRest) {
+// Random accepted swaps on every packaged level, one test per level. Each move must come to rest
+// within the frame budget and leave no match standing; a level stops early when it ends or no
+// swap is left. Played at 30 frames a second, a rate phones fall back to; it also halves the
+// frames stepped.
+class RandomReplay : public Replay, public testing::WithParamInterface<int> {};
+
+TEST_P(RandomReplay, RandomSwapsAlwaysComeToRest) {
     constexpr int kMoves = 6;
     constexpr float kStep = 1.f / 30.f;
     constexpr int kFrameBudget = 900;        // 30 s of game time per move
     constexpr int kSettlementBudget = 5400;  // 3 min more for a settlement
-    const int levels = static_cast<int>(levelInfo::GetAllInfo(1).size());
-    ASSERT_GE(levels, 40);
-    for (int level = 1; level <= levels; ++level) {
-        const unsigned seed = 9000u + static_cast<unsigned>(level);
-        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-        StartPackaged(level, seed);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Settle(kFrameBudget, kStep))
-            << "the level does not start at rest: " << Counters();
-        EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
-        std::mt19937 choose(seed);
-        for (int move = 1; move <= kMoves && !gc->isOver() && gc->moveStep > 0; ++move) {
-            const std::vector<Edge> swaps = board_probe::ValidSwaps(*gc);
-            if (swaps.empty()) break;  // the reshuffle is not played yet
-            const Edge swap = swaps[choose() % swaps.size()];
-            SCOPED_TRACE("move " + std::to_string(move) + " swap " + swap.first.ToString() + "-" +
-                         swap.second.ToString());
-            const int before = gc->moveStep;
-            const std::string board = BoardText();
-            SwapByTouch(swap);
-            EXPECT_EQ(gc->moveStep, before - 1) << "an accepted swap spends a move\n" << board;
-            bool rested = Settle(kFrameBudget, kStep);
-            // A won level's settlement fires its specials one per quiet frame: it may take
-            // longer than a move.
-            if (!rested && gc->isSettlement) rested = Settle(kSettlementBudget, kStep);
-            if (!rested) {
-                ADD_FAILURE() << "no rest within " << kFrameBudget << " frames: " << Counters()
-                              << "\nbefore the swap\n"
-                              << board << "now\n"
-                              << BoardText();
-                break;
-            }
-            if (!gc->isOver()) {
-                EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
-            }
+    const int level = GetParam();
+    const unsigned seed = 9000u + static_cast<unsigned>(level);
+    SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+    StartPackaged(level, seed);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Settle(kFrameBudget, kStep)) << "the level does not start at rest: " << Counters();
+    EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
+    std::mt19937 choose(seed);
+    for (int move = 1; move <= kMoves && !gc->isOver() && gc->moveStep > 0; ++move) {
+        const std::vector<Edge> swaps = board_probe::ValidSwaps(*gc);
+        if (swaps.empty()) break;  // the reshuffle is not played yet
+        const Edge swap = swaps[choose() % swaps.size()];
+        SCOPED_TRACE("move " + std::to_string(move) + " swap " + swap.first.ToString() + "-" +
+                     swap.second.ToString());
+        const int before = gc->moveStep;
+        const std::string board = BoardText();
+        SwapByTouch(swap);
+        EXPECT_EQ(gc->moveStep, before - 1) << "an accepted swap spends a move\n" << board;
+        bool rested = Settle(kFrameBudget, kStep);
+        // A won level's settlement fires its specials one per quiet frame: it may take
+        // longer than a move.
+        if (!rested && gc->isSettlement) rested = Settle(kSettlementBudget, kStep);
+        if (!rested) {
+            ADD_FAILURE() << "no rest within " << kFrameBudget << " frames: " << Counters()
+                          << "\nbefore the swap\n"
+                          << board << "now\n"
+                          << BoardText();
+            break;
+        }
+        if (!gc->isOver()) {
+            EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PackagedLevels, RandomReplay, testing::Range(1, kPackagedLevels + 1),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return "Level" + std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace board_tests

@@ -186,6 +186,34 @@ TEST_F(Reshuffle, AClickableSpecialKeepsTheLevelGoing) {
     ExpectAtCell(At({4, 4}));
 }
 
+// Two neighbouring specials are a move only when the swap input takes both: with one of them
+// under ice the pair is refused, so the board has no move and is reshuffled instead of waiting.
+TEST_F(Reshuffle, ASpecialPairWithAPieceUnderIceIsNoMoveAndTheBoardIsReshuffled) {
+    // The specials keep the colours of the layout's cells, so no line or square appears.
+    StartWithoutMoves({{{0, 0}, "100" + BaseKey(0, 0)}, {{1, 0}, "300" + BaseKey(1, 0) + "_16"}});
+    ASSERT_EQ(At({0, 0})->sKILL, SKILL_HLINE);
+    ASSERT_EQ(At({1, 0})->sKILL, SKILL_BOOM);
+    ASSERT_FALSE(At({1, 0})->CheckCanClick());
+
+    auto touch = [](GridPos p) {
+        const engine::Vector3 c = GameControll::getPositionByPoint(p.x, p.y, 0);
+        return engine::Vector2{c.x, c.y};
+    };
+    gc->setClickGrid(true, touch({0, 0}), false, false);
+    gc->setClickGrid(false, touch({1, 0}), false, false);
+    EXPECT_EQ(gc->moveStep, 10) << "the swap input refuses the pair";
+
+    Step(1);
+    EXPECT_EQ(gc->m_state, STATE_REFRESHGRID);
+    EXPECT_TRUE(gc->isRefresh);
+    EXPECT_EQ(Count("sound_shuaxin"), 1);
+    Finish();
+    EXPECT_FALSE(gc->isOver());
+    EXPECT_TRUE(gc->clearnTipWithPriority(true, true));
+    // The iced bomb stayed where it was.
+    EXPECT_EQ(At({1, 0})->sKILL, SKILL_BOOM);
+}
+
 TEST_F(Reshuffle, CoveredAndFixedPiecesTakeNoPart) {
     // Candies under ice and stones on a board without moves.
     const Cells fixed = {{{2, 2}, BaseKey(2, 2) + "_16"},
