@@ -59,7 +59,7 @@ class LevelPlay : public PlayFixture, public testing::WithParamInterface<int> {
         int quietFrames = 0;
         for (int i = 0; i < kRestBudget; ++i) {
             if (gc->isOver()) return true;
-            const bool ready = Quiet() && !gc->isRefresh && gc->m_state != STATE_REFRESHGRID;
+            const bool ready = AtRest() && !gc->isRefresh && gc->m_state != STATE_REFRESHGRID;
             quietFrames = ready ? quietFrames + 1 : 0;
             if (quietFrames >= 2) return true;
             Step(1, kStep);

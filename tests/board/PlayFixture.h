@@ -32,13 +32,9 @@ class PlayFixture : public BoardFixture {
         gc->setClickGrid(false, Touch(second), false, false);
     }
 
-    static bool CountersZero() {
-        return GameControll::GameMovingCount() == 0 && GameControll::GameClearningCount() == 0 &&
-               GameControll::GameBoomCount() == 0 && GameControll::GameCollectTarge() == 0;
-    }
-
-    // No counter held and no piece moving, clearing or reserved.
-    bool Quiet() const {
+    // No counter held and no piece moving, clearing or reserved; unlike the fixture's Quiet,
+    // holes and empty cells of a packaged level are allowed.
+    bool AtRest() const {
         if (!CountersZero()) return false;
         for (int layer = 0; layer < kGridLayerCount; ++layer)
             for (const auto& [cell, ref] : gc->mapGridData[layer])
@@ -50,10 +46,10 @@ class PlayFixture : public BoardFixture {
 
     // Quiet on two frames in a row, so nothing was about to start; false after `frames`
     // frames of `frameSeconds` each.
-    bool Settle(int frames, float frameSeconds = kFrame) {
+    bool ComeToRest(int frames, float frameSeconds = kFrame) {
         int quietFrames = 0;
         for (int i = 0; i < frames; ++i) {
-            quietFrames = Quiet() ? quietFrames + 1 : 0;
+            quietFrames = AtRest() ? quietFrames + 1 : 0;
             if (quietFrames >= 2) return true;
             Step(1, frameSeconds);
         }
@@ -74,13 +70,6 @@ class PlayFixture : public BoardFixture {
             s << '\n';
         }
         return s.str();
-    }
-
-    std::string Counters() const {
-        return "moving " + std::to_string(GameControll::GameMovingCount()) + ", clearing " +
-               std::to_string(GameControll::GameClearningCount()) + ", boom " +
-               std::to_string(GameControll::GameBoomCount()) + ", collect " +
-               std::to_string(GameControll::GameCollectTarge());
     }
 
     std::vector<int> GoalsLeft() const {

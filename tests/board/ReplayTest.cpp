@@ -59,7 +59,7 @@ class ScriptedReplay : public Replay {
             if (swaps.empty()) break;
             SwapByTouch(swaps.front());
             EXPECT_EQ(gc->moveStep, startMoves - k - 1) << "one move per accepted swap";
-            EXPECT_TRUE(Settle(1800)) << Counters() << "\n" << BoardText();
+            EXPECT_TRUE(ComeToRest(1800)) << Counters() << "\n" << BoardText();
 
             EXPECT_TRUE(CountersZero()) << Counters();
             EXPECT_EQ(gc->moveStep, startMoves - k - 1);
@@ -125,7 +125,8 @@ TEST_P(RandomReplay, RandomSwapsAlwaysComeToRest) {
     SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
     StartPackaged(level, seed);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Settle(kFrameBudget, kStep)) << "the level does not start at rest: " << Counters();
+    ASSERT_TRUE(ComeToRest(kFrameBudget, kStep))
+        << "the level does not start at rest: " << Counters();
     EXPECT_TRUE(MatchesLeft().empty()) << BoardText();
     std::mt19937 choose(seed);
     for (int move = 1; move <= kMoves && !gc->isOver() && gc->moveStep > 0; ++move) {
@@ -138,10 +139,10 @@ TEST_P(RandomReplay, RandomSwapsAlwaysComeToRest) {
         const std::string board = BoardText();
         SwapByTouch(swap);
         EXPECT_EQ(gc->moveStep, before - 1) << "an accepted swap spends a move\n" << board;
-        bool rested = Settle(kFrameBudget, kStep);
+        bool rested = ComeToRest(kFrameBudget, kStep);
         // A won level's settlement fires its specials one per quiet frame: it may take
         // longer than a move.
-        if (!rested && gc->isSettlement) rested = Settle(kSettlementBudget, kStep);
+        if (!rested && gc->isSettlement) rested = ComeToRest(kSettlementBudget, kStep);
         if (!rested) {
             ADD_FAILURE() << "no rest within " << kFrameBudget << " frames: " << Counters()
                           << "\nbefore the swap\n"
