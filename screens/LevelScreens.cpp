@@ -1,0 +1,13 @@
+#include "screens/LevelScreens.h"
+
+#include "screens/AniTransitionClose.h"
+#include "screens/CanvasDead.h"
+#include "screens/CanvasFail.h"
+#include "screens/PanelWinScreen.h"
+
+void RegisterLevelScreens() {
+    AniTransitionClose::InstallAsPanelCloser();
+    PanelWinScreen::RegisterTemplate();
+    CanvasDead::RegisterTemplate();
+    CanvasFail::RegisterTemplate();
+}

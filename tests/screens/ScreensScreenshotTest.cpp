@@ -1,0 +1,77 @@
+// The level's pop-ups drawn headless over the board, saved as PNGs next to the test program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Templates.h"
+#include "engine/device/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Texture.h"
+#include "screens/CanvasDead.h"
+#include "screens/PanelWinScreen.h"
+#include "tests/screens/ScreensFixture.h"
+
+namespace screens_tests {
+namespace {
+
+class ScreensScreenshot : public ScreensFixture {
+  protected:
+    void SetUp() override {
+        engine::Input::Reset();
+        ASSERT_TRUE(engine::Display::Init(true));
+        ScreensFixture::SetUp();
+        auto* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->set_tag("MainCamera");
+        cameraObject->transform()->set_position({0, 0, -10});
+        cameraObject->AddComponent<engine::Camera>()->backgroundColor = {0.96f, 0.87f, 0.74f, 1};
+    }
+    void TearDown() override {
+        ScreensFixture::TearDown();
+        engine::Display::Shutdown();
+        engine::Input::Reset();
+    }
+
+    // The frame as drawn, saved under `file`.
+    engine::TexturePtr Capture(const std::string& file) {
+        Step(1);
+        engine::TexturePtr frame = engine::Display::CaptureFrame();
+        if (frame) frame->SavePNG(std::string(KOVA_TEST_BIN_DIR) + "/" + file);
+        return frame;
+    }
+};
+
+bool Yellowish(engine::Color c) {
+    return c.r > 0.85f && c.g > 0.7f && c.b < 0.45f;
+}
+
+TEST_F(ScreensScreenshot, WinScreenShowsItsThreeStars) {
+    gc->StartLevel(1);
+    gc->gameStar = 3;
+    gc->score = 3210;
+    gc->GameOver(true);
+    Step(80);
+    engine::TexturePtr frame = Capture("screen_win.png");
+    ASSERT_TRUE(frame);
+    // The middle star sits 270 design pixels above the centre of a 720-wide surface.
+    const float scale = static_cast<float>(frame->width()) / 720.f;
+    const int x = frame->width() / 2;
+    const int y = frame->height() / 2 + static_cast<int>(270 * scale);  // rows count up
+    EXPECT_TRUE(Yellowish(frame->GetPixel(x, y)));
+}
+
+TEST_F(ScreensScreenshot, ReviveOfferAndFailPanel) {
+    gc->StartLevel(1);
+    gc->moveStep = 0;
+    gc->GameOver(false);
+    Step(30);
+    ASSERT_TRUE(Capture("screen_dead.png"));
+    CanvasDead* dead = Screen<CanvasDead>();
+    ASSERT_NE(dead, nullptr);
+    dead->closeBtn();
+    Step(40);
+    ASSERT_TRUE(Capture("screen_fail.png"));
+}
+
+}  // namespace
+}  // namespace screens_tests
