@@ -3,6 +3,7 @@
 #include "screens/AniTransitionClose.h"
 #include "screens/CanvasDead.h"
 #include "screens/CanvasFail.h"
+#include "screens/PanelPause.h"
 #include "screens/PanelWinScreen.h"
 
 void RegisterLevelScreens() {
@@ -10,4 +11,5 @@ void RegisterLevelScreens() {
     PanelWinScreen::RegisterTemplate();
     CanvasDead::RegisterTemplate();
     CanvasFail::RegisterTemplate();
+    PanelPause::RegisterTemplate();
 }

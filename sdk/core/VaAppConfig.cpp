@@ -131,6 +131,7 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
     Read(json, "IosRewardAdPosId", c.IosRewardAdPosId);
     Read(json, "InvitationUrl", c.InvitationUrl);
     Read(json, "SInvitationUrl", c.SInvitationUrl);
+    Read(json, "AgreementPageUrl", c.AgreementPageUrl);
     Read(json, "WxShareTitle", c.WxShareTitle);
     Read(json, "WxShareImageUrl", c.WxShareImageUrl);
     Read(json, "IsUseAllScorePanel", c.IsUseAllScorePanel);

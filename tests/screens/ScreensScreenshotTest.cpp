@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/device/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
@@ -71,6 +72,14 @@ TEST_F(ScreensScreenshot, ReviveOfferAndFailPanel) {
     dead->closeBtn();
     Step(40);
     ASSERT_TRUE(Capture("screen_fail.png"));
+}
+
+TEST_F(ScreensScreenshot, PauseShowsItsSlidersOverTheBoard) {
+    gc->StartLevel(1);
+    Step(200);
+    engine::Templates::Instantiate("PanelPause", LayerControl::OnlyUi.get());
+    ASSERT_TRUE(Capture("screen_pause.png"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
 }
 
 }  // namespace
