@@ -16,6 +16,7 @@
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/PanelMgr.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     const bool headless = engine::Display::isHeadless();
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
+    vantrel::PanelMgr::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.

@@ -79,6 +79,8 @@ class VaAppConfig {
     // Base of the invitation link; the user's code is appended.
     std::string InvitationUrl;
     std::string SInvitationUrl;
+    // Scheme and host of the user-agreement ("/xy.html") and privacy ("/ys.html") pages.
+    std::string AgreementPageUrl;
     std::string WxShareTitle = "Tamblor：消烦恼，消压力，萌狗陪你度过愉快时光！";
     std::string WxShareImageUrl;
     // Base address of the user-agreement ("/xy.html") and privacy ("/ys.html") pages.

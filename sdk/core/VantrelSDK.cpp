@@ -110,7 +110,8 @@ std::string VantrelSDK::Ic() {
 // ---------------------------------------------------------------- the root object
 
 VantrelSDK* VantrelSDK::CreateRoot(engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create("VantrelSDK", parent);
+    // A UI object: the panel manager makes it the canvas of the SDK panels.
+    engine::GameObject* go = engine::GameObject::Create("VantrelSDK", parent, /*rect=*/true);
     return go->AddComponent<VantrelSDK>();
 }
 

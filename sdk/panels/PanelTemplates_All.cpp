@@ -1,0 +1,20 @@
+// Every panel template of the library, both bundles.
+#include "sdk/panels/NotifyPanel.h"
+#include "sdk/panels/PanelTemplates.h"
+#include "sdk/panels/PromptCompt.h"
+#include "sdk/panels/ToastTipCompt.h"
+#include "sdk/panels/WxTipPanel.h"
+#include "sdk/panels/YSCompt.h"
+
+namespace vantrel {
+
+void PanelTemplates::RegisterAll() {
+    ToastTipCompt::RegisterTemplate();
+    PromptCompt::RegisterTemplate();
+    NotifyPanel::RegisterTemplate();
+    WxTipPanel::RegisterTemplate();
+    YSCompt::RegisterTemplate();
+    AgeTipCompt::RegisterTemplate();
+}
+
+}  // namespace vantrel
