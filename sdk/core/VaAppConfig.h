@@ -83,8 +83,6 @@ class VaAppConfig {
     std::string AgreementPageUrl;
     std::string WxShareTitle = "Tamblor：消烦恼，消压力，萌狗陪你度过愉快时光！";
     std::string WxShareImageUrl;
-    // Base address of the user-agreement ("/xy.html") and privacy ("/ys.html") pages.
-    std::string AgreementPageUrl;
     bool IsUseAllScorePanel = false;
     std::vector<std::string> ScorePanelNames;
 
