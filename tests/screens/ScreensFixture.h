@@ -112,13 +112,14 @@ class ScreensFixture : public testing_support::EngineFixture {
         return engine::FindObjectOfType<T>();
     }
 
-    // Clicks the named button under `root` as a tap would.
+    // Clicks the named button under `root` as a tap would: only a shown, enabled one acts.
     static void Click(engine::GameObject* root, const std::string& path) {
         engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
         ASSERT_NE(t, nullptr) << path;
         auto* button = t->gameObject()->GetComponent<engine::Button>();
         ASSERT_NE(button, nullptr) << path;
-        if (button->IsInteractable()) button->onClick.Invoke();
+        if (button->IsInteractable() && button->gameObject()->activeInHierarchy())
+            button->onClick.Invoke();
     }
 
     engine::GameObject* canvas = nullptr;

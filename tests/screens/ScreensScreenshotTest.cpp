@@ -10,6 +10,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/Texture.h"
 #include "screens/CanvasDead.h"
+#include "screens/PanelMainScreen.h"
 #include "screens/PanelWinScreen.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -80,6 +81,26 @@ TEST_F(ScreensScreenshot, PauseShowsItsSlidersOverTheBoard) {
     engine::Templates::Instantiate("PanelPause", LayerControl::OnlyUi.get());
     ASSERT_TRUE(Capture("screen_pause.png"));
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
+}
+
+TEST_F(ScreensScreenshot, StartScreenAfterTheSdkIsReady) {
+    PanelMainScreen::startSdk = [](std::function<void()> ready) { ready(); };
+    {
+        engine::BuildScope scope;
+        PanelMainScreen::BuildStartScreens(nullptr, gc);
+        gc->_panelMain = gc->_panelMainCN;
+        gc->_panelMainEN->gameObject()->SetActive(false);
+    }
+    gc->ChangeGameState(STATE_ONMAIN);
+    Step(2);
+    PanelMainScreen::startSdk = nullptr;
+    engine::TexturePtr frame = Capture("screen_start.png");
+    ASSERT_TRUE(frame);
+    // The start button's green 250 design pixels below the centre.
+    const float scale = static_cast<float>(frame->width()) / 720.f;
+    engine::Color c = frame->GetPixel(frame->width() / 2 - static_cast<int>(150 * scale),
+                                      frame->height() / 2 - static_cast<int>(250 * scale));
+    EXPECT_TRUE(c.g > 0.6f && c.r < 0.5f) << c.r << "," << c.g << "," << c.b;
 }
 
 }  // namespace
