@@ -1,9 +1,6 @@
 #include "board/BoardDelays.h"
 
-#include <memory>
-
-#include "engine/anim/Animation.h"
-#include "engine/anim/AnimationClip.h"
+#include "board/MyAnimation.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,17 +18,5 @@ void RunAfterOn(engine::GameObject* owner, float seconds, std::function<void()> 
 }
 
 void PlayBoardClip(engine::GameObject* go, const std::string& name, std::function<void()> onEnd) {
-    std::shared_ptr<const engine::AnimationClip> clip = engine::AnimationClip::Load(name);
-    if (!go || !clip || clip->length <= 0.f) {
-        onEnd();
-        return;
-    }
-    auto* animation = go->GetComponent<engine::Animation>();
-    if (!animation) {
-        animation = go->AddComponent<engine::Animation>();
-        animation->playAutomatically = false;
-    }
-    if (!animation->GetState(name)) animation->AddClip(clip, name);
-    animation->Play(name);
-    RunAfterOn(go, clip->length, std::move(onEnd));
+    MyAnimation::Play(go, name, 1, std::move(onEnd));
 }

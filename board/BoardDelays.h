@@ -13,6 +13,6 @@ class GameObject;
 void RunAfterOn(engine::GameObject* owner, float seconds, std::function<void()> fn,
                 const char* who = "board");
 
-// Plays the keyframe clip `name` on `go` and calls `onEnd` after its length; a missing or
-// empty clip calls it at once.
+// Plays the keyframe clip `name` on `go` (MyAnimation::Play) and calls `onEnd` after its
+// length; a missing clip calls it at once.
 void PlayBoardClip(engine::GameObject* go, const std::string& name, std::function<void()> onEnd);

@@ -51,12 +51,17 @@ void CollectMoveContorl::RegisterTemplate() {
         // The goal widget sets the icon's sprite; art is drawn at 100 units per sprite unit.
         engine::GameObject* icon = engine::GameObject::Create("Icon", go->transform());
         icon->transform()->set_localScale({100, 100, 1});
-        icon->AddComponent<engine::SpriteRenderer>()->sortingOrder = 600;
+        auto* image = icon->AddComponent<engine::SpriteRenderer>();
+        image->sortingOrder = 600;
         auto* flier = go->AddComponent<MoveImage>();
+        flier->m_Image = image;
+        flier->m_imageRectTransform = icon->transform();
         flier->m_MoveSystem = go->AddComponent<LookAtMoveSystem>();
         flier->m_MoveSystem->poolName = kTemplate;
+        flier->m_curveMove = go->AddComponent<CurveMove>();
         flier->m_curveScale = go->AddComponent<CurveScale>();
         flier->m_curveAlpha = go->AddComponent<CurveAlpha>();
+        flier->m_curveAlpha->m_sprite = image;
         return go;
     });
 }

@@ -8,134 +8,147 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Graphic.h"
 #include "framework/DispathMethod.h"
 
 namespace {
 
-constexpr float kDeg2Rad = 3.14159265358979f / 180.f;
-// Past this the flier heads straight for its target, so a turn rate too low for its speed
-// cannot leave it circling.
-constexpr float kSteerSeconds = 3.f;
+// The turn rate and the acceleration compound every frame; these caps keep a long flight's
+// numbers finite (the heading snaps and the flier arrives well before they matter).
+constexpr float kMaxRotateSpeed = 1e6f;
+constexpr float kMaxAcc = 1e7f;
+constexpr float kMaxMoveSpeed = 1e7f;
+// The heading snaps once this much has been turned in a flight.
+constexpr float kSnapAfterDegrees = 210.f;
+// Within this distance (in the target's space) the acceleration starts to compound.
+constexpr float kAccRange = 500.f;
 
-engine::Vector3 HeadingVector(float degrees) {
-    const float r = degrees * kDeg2Rad;
-    return {-std::sin(r), std::cos(r), 0};
+float Capped(float value, float cap) {
+    if (!std::isfinite(value)) return value > 0 ? cap : -cap;
+    return std::clamp(value, -cap, cap);
 }
 
-float HeadingOf(engine::Vector3 d) {
-    return std::atan2(-d.x, d.y) / kDeg2Rad;
-}
-
-// The signed shortest turn from `from` to `to`, in -180..180.
-float TurnBetween(float from, float to) {
-    float d = std::fmod(to - from, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d < -180.f) d += 360.f;
-    return d;
+std::string PoolNameOf(const engine::GameObject& go) {
+    std::string name = go.name();
+    constexpr std::string_view kClone = "(Clone)";
+    if (const size_t at = name.find(kClone); at != std::string::npos) name.erase(at, kClone.size());
+    return name;
 }
 
 }  // namespace
 
 void LookAtMoveSystem::OnPlay(float angle, engine::Transform* target, float rotateSpeed,
                               float speed, float acc) {
-    heading_ = angle;
-    transform()->set_localEulerAngles({0, 0, angle});
-    m_target = target;
-    RotateSpeed = rotateSpeed;
+    engine::Transform* t = transform();
+    t->set_localEulerAngles({0, 0, angle});
+    m_gravityPoint = target;
     MoveSpeed = speed;
+    RotateSpeed = rotateSpeed;
     Acc = acc;
-    elapsed_ = 0;
+    TotalRotate = 0;
+    IsClockwise = t->position().x < 0.1f;
     flying_ = true;
+}
+
+void LookAtMoveSystem::setYuanPos(engine::Vector3 stPos, engine::Vector3 enPos) {
+    startFirePos = stPos;
+    endFriePos = enPos;
+    _centerPos = (stPos + enPos) * 0.5f;
 }
 
 void LookAtMoveSystem::Update() {
     if (!flying_) return;
-    engine::Transform* target = m_target.get();
-    if (!target) {
-        // Nowhere to go: end the flight so its callbacks and the pool still get it back.
-        Arrive();
-        return;
-    }
-    const float dt = engine::Time::deltaTime();
-    elapsed_ += dt;
-    MoveSpeed = std::max(0.f, MoveSpeed + Acc * dt);
+    Step(engine::Time::deltaTime());
+}
+
+bool LookAtMoveSystem::UpdateRotate(float deltaTime) {
     engine::Transform* t = transform();
-    engine::Vector3 to = target->position() - t->position();
-    to.z = 0;
-    const float distance = to.magnitude();
-    const float step = MoveSpeed * dt;
-    if (distance <= step || distance < 1e-4f) {
-        t->set_position({target->position().x, target->position().y, t->position().z});
+    const float cur = t->localEulerAngles().z;
+    float tgt = m_TargetValue;
+    if (cur - tgt < -180.f) {
+        tgt -= 360.f;
+    } else if (cur - tgt > 180.f) {
+        tgt += 360.f;
+    }
+    const float step = deltaTime * RotateSpeed;
+    TotalRotate += step;
+    const float gap = std::fabs(tgt - cur);
+    if (3.f * gap < step || TotalRotate > kSnapAfterDegrees) {
+        t->set_localEulerAngles({0, 0, tgt});
+        return true;
+    }
+    const float by = std::min(gap, step);
+    t->set_localEulerAngles({0, 0, cur + (IsClockwise ? by : -by)});
+    return false;
+}
+
+void LookAtMoveSystem::Step(float deltaTime) {
+    engine::Transform* target = m_gravityPoint.get();
+    if (!target) {
+        // The widget is gone: end the flight so the flier still returns to its pool.
         Arrive();
         return;
     }
-    const float wanted = HeadingOf(to);
-    const float turn = TurnBetween(heading_, wanted);
-    const float most = RotateSpeed * dt;
-    heading_ += elapsed_ >= kSteerSeconds ? turn : std::clamp(turn, -most, most);
-    if (isAngleToMove) t->set_localEulerAngles({0, 0, heading_});
-    t->set_position(t->position() + HeadingVector(heading_) * step);
+    engine::Transform* t = transform();
+    const engine::Vector3 d = target->position() - t->position();
+    float bearing = std::atan2(d.x, d.y) * engine::kRad2Deg;
+    if (bearing <= 0) bearing += 360.f;
+    m_TargetValue = -bearing;
+    isNeedAcc = UpdateRotate(deltaTime);
+
+    const engine::Vector3 local = target->InverseTransformPoint(t->position());
+    const float c = std::hypot(local.x, local.y);
+    // At the target the growth factors below would divide by zero.
+    if (!(c > 0)) {
+        Arrive();
+        return;
+    }
+    RotateSpeed = Capped(RotateSpeed * (10.f / c + 1.f), kMaxRotateSpeed);
+    if (isNeedAcc && c < kAccRange) Acc = Capped(Acc * (50.f / c + 1.f), kMaxAcc);
+    if (!isAngleToMove) MoveSpeed = Capped(MoveSpeed + Acc * deltaTime, kMaxMoveSpeed);
+    const float move = MoveSpeed * deltaTime;
+    if (c <= move) {
+        Arrive();
+        return;
+    }
+    const engine::Vector3 delta = t->up() * move;
+    if (isAngleToMove && t->childCount() > 0 && t->GetChild(0)->childCount() > 0) {
+        engine::Transform* inner = t->GetChild(0)->GetChild(0);
+        inner->set_eulerAngles({0, 0, std::atan2(delta.y, delta.x) * engine::kRad2Deg - 90.f});
+    }
+    t->set_position(t->position() + delta);
 }
 
 void LookAtMoveSystem::Arrive() {
+    // Idle before anyone is told, so a callback may start the next flight of this flier.
     flying_ = false;
+    m_gravityPoint = nullptr;
     engine::GameObject* go = gameObject();
     engine::Ref<engine::GameObject> self = go;
     DispathMethod::dispathEvent("EntryPool" + std::to_string(go->GetInstanceID()), go);
-    // A copy: a callback may set up the next flight of this flier.
-    const std::vector<engine::Delegate<void()>> finish = m_funtionFinish;
-    for (const auto& call : finish) call();
-    if (self && !flying_ && !poolName.empty()) EffectManager::addGameObjPool(poolName, go);
-}
-
-void CurveScale::OnPlay(const engine::AnimationCurve& _curve, float _duration) {
-    curve_ = _curve;
-    duration_ = _duration;
-    time_ = 0;
-    playing_ = true;
-    const float s = curve_.Evaluate(0);
-    transform()->set_localScale({s, s, s});
-}
-
-void CurveScale::Update() {
-    if (!playing_) return;
-    time_ += engine::Time::deltaTime();
-    const float k = duration_ > 0 ? std::min(time_ / duration_, 1.f) : 1.f;
-    const float s = curve_.Evaluate(k);
-    transform()->set_localScale({s, s, s});
-    if (k >= 1.f) playing_ = false;
-}
-
-void CurveAlpha::OnPlay1(const engine::AnimationCurve& _curve, float _duration) {
-    curve_ = _curve;
-    duration_ = _duration;
-    time_ = 0;
-    playing_ = true;
-    Apply(curve_.Evaluate(0));
-}
-
-void CurveAlpha::Update() {
-    if (!playing_) return;
-    time_ += engine::Time::deltaTime();
-    const float k = duration_ > 0 ? std::min(time_ / duration_, 1.f) : 1.f;
-    Apply(curve_.Evaluate(k));
-    if (k >= 1.f) playing_ = false;
-}
-
-void CurveAlpha::Apply(float alpha) {
-    for (engine::SpriteRenderer* r :
-         gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
-        r->color.a = alpha;
-    for (engine::Graphic* g : gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
-        engine::Color c = g->color();
-        c.a = alpha;
-        g->set_color(c);
+    if (isAngleToMove && _completeAction) {
+        engine::Delegate<void()> action = std::move(_completeAction);
+        _completeAction = nullptr;
+        action();
     }
+    std::vector<engine::Delegate<void()>> finish;
+    finish.swap(m_funtionFinish);
+    for (const auto& call : finish) call();
+    if (!self || flying_) return;
+    EffectManager::addGameObjPool(poolName.empty() ? PoolNameOf(*go) : poolName, go);
+}
+
+void MoveImage::SetImage(engine::SpritePtr sprite) {
+    if (engine::SpriteRenderer* image = m_Image.get()) image->sprite = std::move(sprite);
 }
 
 void MoveImage::Awake() {
     if (!m_MoveSystem) m_MoveSystem = GetComponent<LookAtMoveSystem>();
     if (!m_curveScale) m_curveScale = GetComponent<CurveScale>();
     if (!m_curveAlpha) m_curveAlpha = GetComponent<CurveAlpha>();
+    if (!m_curveMove) m_curveMove = GetComponent<CurveMove>();
+    if (engine::SpriteRenderer* image = m_Image.get()) m_imageRectTransform = image->transform();
+}
+
+void MoveImage::OnDestroy() {
+    DispathMethod::removeEvent("EntryPool" + std::to_string(gameObject()->GetInstanceID()));
 }

@@ -1,81 +1,87 @@
 #pragma once
-// The collected-goal flier and its motion parts: a homing mover that flies along a heading
-// turning towards a target, and scale and alpha curves played over the flight. The screens'
-// goal widget drives these; the board pools the flier under its template name.
+// The collected-goal flier: a homing mover that starts on a heading and turns towards its
+// target while it accelerates, and the scale and alpha curves played over the flight. The
+// screens' goal widget drives these; the board pools the flier under its template name.
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationCurve.h"
+#include "board/CurveMotion.h"
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
+class GameObject;
+class SpriteRenderer;
 class Transform;
-}
+}  // namespace engine
 
-// Flies its object along a heading that turns towards a target at a limited rate, speeding
-// up; on arrival sends "EntryPool" + its object's id, calls its finish callbacks and hands
-// the object back to the board's pool under `poolName`.
+// Flies its object along its up axis, turning towards `m_gravityPoint` at a rate and with an
+// acceleration that both grow as it closes in. On arrival it sends "EntryPool" + its
+// object's instance id (payload: the object), calls its finish callbacks once and hands the
+// object back to the board's pool.
 class LookAtMoveSystem : public engine::Component {
   public:
-    // Also turns the object to face where it flies.
-    bool isAngleToMove = true;
-    engine::Ref<engine::Transform> m_target;
-    float MoveSpeed = 0;
-    float RotateSpeed = 0;  // degrees per second
-    float Acc = 0;
-    // Template name the flier is pooled under.
-    std::string poolName;
+    // The target; none means idle.
+    engine::Ref<engine::Transform> m_gravityPoint;
+    float MoveSpeed = 10;    // units per second along the heading
+    float RotateSpeed = 10;  // degrees per second
+    float Acc = 10;          // units per second squared
+    // Heading towards the target, degrees about z.
+    float m_TargetValue = 60;
+    // Turns by positive angles; fixed for a flight by where it starts.
+    bool IsClockwise = true;
+    // Told once on arrival, then cleared.
     std::vector<engine::Delegate<void()>> m_funtionFinish;
+    // Face-the-motion mode: the speed stays and the inner image turns to the motion.
+    bool isAngleToMove = false;
+    // Degrees turned since the flight started.
+    float TotalRotate = 0;
+    // Only stored by setYuanPos.
+    engine::Vector3 startFirePos, endFriePos, _centerPos;
+    // Told once on arrival in face-the-motion mode, then cleared.
+    engine::Delegate<void()> _completeAction;
+    // The heading was reached on the last turn step.
+    bool isNeedAcc = false;
+    // Pool name; empty takes the object's name without "(Clone)".
+    std::string poolName;
 
-    // Heading `angle` degrees about z (0 is +y, growing counter-clockwise); the caller has
+    // Heading `angle` degrees about z (0 is +y, growing counter-clockwise). The caller has
     // placed the object at its start.
     virtual void OnPlay(float angle, engine::Transform* target, float rotateSpeed, float speed,
                         float acc);
+    void setBoolFowarToTarget(bool flg) { isAngleToMove = flg; }
+    void setCompleteAction(engine::Delegate<void()> action) { _completeAction = std::move(action); }
+    void setYuanPos(engine::Vector3 stPos, engine::Vector3 enPos);
     bool IsFlying() const { return flying_; }
 
+    // Turns one frame towards m_TargetValue; true when the heading is reached (snapped).
+    bool UpdateRotate(float deltaTime);
+
     void Update() override;
 
   private:
+    void Step(float deltaTime);
     void Arrive();
     bool flying_ = false;
-    float heading_ = 0;
-    float elapsed_ = 0;
-};
-
-// Scales its object uniformly by a curve over normalised time.
-class CurveScale : public engine::Component {
-  public:
-    virtual void OnPlay(const engine::AnimationCurve& _curve, float _duration);
-    void Update() override;
-
-  private:
-    engine::AnimationCurve curve_;
-    float duration_ = 0, time_ = 0;
-    bool playing_ = false;
-};
-
-// Sets the alpha of its object's sprites and UI graphics by a curve over normalised time.
-class CurveAlpha : public engine::Component {
-  public:
-    virtual void OnPlay1(const engine::AnimationCurve& _curve, float _duration);
-    void Update() override;
-
-  private:
-    void Apply(float alpha);
-    engine::AnimationCurve curve_;
-    float duration_ = 0, time_ = 0;
-    bool playing_ = false;
 };
 
 class MoveImage : public engine::Component {
   public:
-    engine::Ref<LookAtMoveSystem> m_MoveSystem;
+    // The sprite the carried goal icon is shown with.
+    engine::Ref<engine::SpriteRenderer> m_Image;
+    engine::Ref<CurveMove> m_curveMove;  // not driven by the flight
     engine::Ref<CurveScale> m_curveScale;
     engine::Ref<CurveAlpha> m_curveAlpha;
+    engine::Ref<LookAtMoveSystem> m_MoveSystem;
+    engine::Ref<engine::Transform> m_imageRectTransform;
+
+    void SetImage(engine::SpritePtr sprite);
 
     // Takes the parts from its own object when unset.
     void Awake() override;
+    // Drops every handler of its arrival event.
+    void OnDestroy() override;
 };

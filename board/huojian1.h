@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "board/BoardTypes.h"
+#include "board/WardType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -12,9 +13,6 @@ class Transform;
 class GameObject;
 }  // namespace engine
 class spineMove;
-
-// Direction of a flight.
-enum class WardType { Up = 0, Down = 1, Left = 2, Right = 3 };
 
 class huojian1 : public engine::Component {
   public:

@@ -1,9 +1,12 @@
 #pragma once
 // How a draw is coloured and blended: normal alpha blending, grey (the texture seen through
 // its luminance, then tinted) or additive. Materials are shared and found by name.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -28,7 +31,18 @@ class Material {
     static std::shared_ptr<Material> Find(std::string_view name);
     static void Register(std::shared_ptr<Material> material);
 
+    // Named colour properties a program sets on the material (black when never set).
+    void SetColor(std::string_view property, Color color) {
+        colors_.insert_or_assign(std::string(property), color);
+    }
+    Color GetColor(std::string_view property) const {
+        auto it = colors_.find(property);
+        return it == colors_.end() ? Color::black() : it->second;
+    }
+    bool HasProperty(std::string_view property) const { return colors_.contains(property); }
+
   private:
+    std::map<std::string, Color, std::less<>> colors_;
     std::string name_;
     bool grey_ = false;
     BlendMode blend_ = BlendMode::Alpha;

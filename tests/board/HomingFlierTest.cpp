@@ -1,0 +1,224 @@
+// The homing flier's maths (turn sense, snap, compounding rates, arrival) stepped at a fixed
+// frame time, and its hand-back to the pool.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "board/CollectMoveContorl.h"
+#include "board/EffectManager.h"
+#include "board/MoveImage.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "framework/DispathMethod.h"
+#include "tests/board/BoardFixture.h"
+
+namespace board_tests {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// The signed difference a - b folded into -180..180.
+float AngleGap(float a, float b) {
+    float d = std::fmod(a - b, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return d;
+}
+
+class HomingFlier : public BoardFixture {
+  protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        CollectMoveContorl::RegisterTemplate();
+    }
+    void TearDown() override {
+        engine::Time::set_timeScale(1);
+        BoardFixture::TearDown();
+    }
+
+    // A pooled flier at `start` with a counted finish callback and arrival event.
+    LookAtMoveSystem* Launch(Vector3 start, Vector3 targetAt, float angle, float rotate,
+                             float speed, float acc, bool faceMotion = false) {
+        target = GameObject::Create("target");
+        target->transform()->set_position(targetAt);
+        MoveImage* flier = CollectMoveContorl::GetItem();
+        EXPECT_NE(flier, nullptr);
+        go = flier->gameObject();
+        go->transform()->set_position(start);
+        LookAtMoveSystem* mover = flier->m_MoveSystem.get();
+        mover->m_funtionFinish.push_back([this] { ++finished; });
+        mover->setBoolFowarToTarget(faceMotion);
+        mover->setCompleteAction([this] { ++completed; });
+        entryName = "EntryPool" + std::to_string(go->GetInstanceID());
+        DispathMethod::registerEvent(entryName,
+                                     DispathMethod::MethodDelgate([this](const std::any& payload) {
+                                         ++entries;
+                                         auto* sent = std::any_cast<GameObject*>(&payload);
+                                         sentFlier = sent && *sent == go.get();
+                                     }));
+        mover->OnPlay(angle, target->transform(), rotate, speed, acc);
+        return mover;
+    }
+    float Heading() const { return go->transform()->localEulerAngles().z; }
+
+    engine::Ref<GameObject> target;
+    engine::Ref<GameObject> go;
+    std::string entryName;
+    int finished = 0, completed = 0, entries = 0;
+    bool sentFlier = false;
+};
+
+TEST_F(HomingFlier, StartedOnItsTargetArrivesOnTheFirstFrame) {
+    LookAtMoveSystem* mover = Launch({3, 5, 0}, {3, 5, 0}, 180, 360, 300, 1500);
+    Step(1);
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(sentFlier) << "the payload is the flier";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(completed, 0) << "the completion action belongs to face-the-motion mode";
+    EXPECT_FALSE(mover->IsFlying());
+    EXPECT_FALSE(mover->m_gravityPoint);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(EffectManager::IdleCount(CollectMoveContorl::kTemplate), 1);
+    EXPECT_TRUE(std::isfinite(mover->RotateSpeed) && std::isfinite(mover->Acc));
+    Step(30);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(finished, 1) << "callbacks are one-shot";
+    EXPECT_TRUE(mover->m_funtionFinish.empty());
+}
+
+TEST_F(HomingFlier, TurnSenseIsFixedByTheStartingSide) {
+    struct Case {
+        float startX;
+        bool clockwise;
+    };
+    // A target straight above; the flier starts pointing down, half a turn away.
+    for (const Case c :
+         {Case{0.05f, true}, Case{0.2f, false}, Case{-300.f, true}, Case{300.f, false}}) {
+        SCOPED_TRACE(c.startX);
+        LookAtMoveSystem* mover = Launch({c.startX, 0, 0}, {c.startX, 5000, 0}, 180, 60, 1, 0);
+        EXPECT_EQ(mover->IsClockwise, c.clockwise);
+        Step(1);
+        const float step = 60.f * kFrame;
+        EXPECT_NEAR(AngleGap(Heading(), 180.f), c.clockwise ? step : -step, 1e-3f);
+        EXPECT_NEAR(mover->TotalRotate, step, 1e-4f);
+        EXPECT_FALSE(mover->isNeedAcc);
+        Step(5);
+        EXPECT_NEAR(AngleGap(Heading(), 180.f), (c.clockwise ? 6.f : -6.f) * step, 0.05f)
+            << "the sense never changes during a flight";
+        engine::Object::DestroyImmediate(go.get());
+        engine::Object::DestroyImmediate(target.get());
+    }
+}
+
+TEST_F(HomingFlier, TurnsTheLongWayAndSnapsAfter210Degrees) {
+    // Pointing up, the target far to the right (heading -90): a positive turner goes round
+    // through 90, 180 and 270.
+    LookAtMoveSystem* mover = Launch({0, 0, 0}, {100000, 0, 0}, 0, 120, 0.01f, 0);
+    ASSERT_TRUE(mover->IsClockwise);
+    float last = 0;
+    int frames = 0;
+    while (!mover->isNeedAcc && frames < 300) {
+        Step(1);
+        ++frames;
+        if (!mover->isNeedAcc) {
+            EXPECT_GT(AngleGap(Heading(), last), 0.f) << "frame " << frames;
+            EXPECT_LE(mover->TotalRotate, 210.f);
+            last = Heading();
+        }
+    }
+    ASSERT_TRUE(mover->isNeedAcc);
+    EXPECT_GT(mover->TotalRotate, 210.f);
+    EXPECT_NEAR(AngleGap(Heading(), 270.f), 0.f, 1e-2f) << "snapped onto the target heading";
+    EXPECT_NEAR(AngleGap(last, 210.f), 0.f, 3.f) << "it went the long way before the snap";
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(HomingFlier, NormalModeAcceleratesAndArrivesOnce) {
+    LookAtMoveSystem* mover = Launch({-200, -300, 0}, {150, 400, 0}, 180, 360, 300, 1500);
+    float lastSpeed = mover->MoveSpeed;
+    int frames = 0;
+    while (finished == 0 && frames < 600) {
+        Step(1);
+        ++frames;
+        if (finished == 0) {
+            EXPECT_GT(mover->MoveSpeed, lastSpeed) << "frame " << frames;
+            lastSpeed = mover->MoveSpeed;
+        }
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(entries, 1);
+    EXPECT_LT(frames, 240) << "a collect flight is about a second";
+    EXPECT_TRUE(std::isfinite(mover->MoveSpeed));
+}
+
+TEST_F(HomingFlier, FaceTheMotionModeKeepsItsSpeedAndTurnsTheInnerImage) {
+    LookAtMoveSystem* mover = Launch({-100, 0, 0}, {300, 500, 0}, 90, 90, 400, 5000, true);
+    engine::Transform* inner = go->transform()->GetChild(0);
+    GameObject* deeper = GameObject::Create("inner", inner);
+    Step(10);
+    EXPECT_FLOAT_EQ(mover->MoveSpeed, 400.f);
+    EXPECT_NEAR(AngleGap(deeper->transform()->eulerAngles().z, go->transform()->eulerAngles().z),
+                0.f, 1e-2f)
+        << "the inner image faces this frame's motion";
+    ASSERT_TRUE(StepUntil([&] { return finished > 0; }, 600));
+    EXPECT_FLOAT_EQ(mover->MoveSpeed, 400.f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(entries, 1);
+    Step(5);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(HomingFlier, RatesStayFiniteThroughALongPauseAndTheFlightStillEnds) {
+    // Paused, every frame still compounds the turn rate; without a cap it overflows.
+    LookAtMoveSystem* mover = Launch({0, 0, 0}, {0, 80, 0}, 180, 360, 300, 1500);
+    engine::Time::set_timeScale(0);
+    Step(3000);
+    EXPECT_TRUE(std::isfinite(mover->RotateSpeed));
+    EXPECT_TRUE(std::isfinite(mover->Acc));
+    EXPECT_TRUE(std::isfinite(mover->MoveSpeed));
+    EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 0)) << "no motion while paused";
+    EXPECT_EQ(finished, 0);
+    engine::Time::set_timeScale(1);
+    for (int i = 0; i < 120 && finished == 0; ++i) {
+        Step(1);
+        const Vector3 p = go->transform()->position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "frame " << i;
+        ASSERT_TRUE(std::isfinite(Heading()));
+    }
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(HomingFlier, ArrivalDistanceIsMeasuredInTheTargetsSpace) {
+    // A target scaled up 100 times: 300 units away in the world is 3 in its space, within
+    // one frame's move of 5 units.
+    GameObject* big = GameObject::Create("big");
+    big->transform()->set_localScale({100, 100, 1});
+    LookAtMoveSystem* mover = Launch({0, 0, 0}, {0, 300, 0}, 0, 360, 300, 0);
+    target->transform()->SetParent(big->transform(), false);
+    target->transform()->set_localPosition({0, 3, 0});
+    Step(1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(mover->IsFlying());
+}
+
+TEST_F(HomingFlier, MidpointOfTheStoredArcAndTheDestroyedFlier) {
+    LookAtMoveSystem* mover = Launch({0, 0, 0}, {0, 1000, 0}, 0, 90, 1, 0);
+    mover->setYuanPos({0, 0, 0}, {10, 20, 0});
+    EXPECT_EQ(mover->_centerPos, Vector3(5, 10, 0));
+    int other = 0;
+    DispathMethod::registerEvent(entryName,
+                                 DispathMethod::MethodDelgate([&](const std::any&) { ++other; }));
+    engine::Object::Destroy(go.get());
+    Step(2);
+    // The flier's destruction drops every handler of its arrival event.
+    DispathMethod::dispathEvent(entryName, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(finished, 0);
+}
+
+}  // namespace
+}  // namespace board_tests
