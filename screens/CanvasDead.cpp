@@ -121,7 +121,7 @@ engine::GameObject* BuildCanvasDead(engine::Transform* parent) {
     auto* panel = root->AddComponent<CanvasDead>();
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
-    engine::Transform* body = Node("Body", root->transform(), {0, 40}, {600, 640})->transform();
+    engine::Transform* body = PanelBody(root, {0, 40}, {600, 640});
     ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 620}, /*sliced=*/true);
     engine::Text* title = Label("Title", body, "", 48, {0, 240}, {520, 80});
     binder->m_TextList.push_back({title, L::DEAD_TITLE, std::nullopt});

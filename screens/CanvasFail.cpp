@@ -122,7 +122,7 @@ engine::GameObject* BuildCanvasFail(engine::Transform* parent) {
     auto* panel = root->AddComponent<CanvasFail>();
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
-    engine::Transform* body = Node("Body", root->transform(), {0, 40}, {600, 600})->transform();
+    engine::Transform* body = PanelBody(root, {0, 40}, {600, 600});
     ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 580}, /*sliced=*/true);
     engine::Text* title = Label("Title", body, "", 48, {0, 220}, {520, 80});
     binder->m_TextList.push_back({title, L::FAIL_TITLE, std::nullopt});

@@ -164,7 +164,7 @@ GameObject* BuildPanelPause(engine::Transform* parent) {
     auto* panel = root->AddComponent<PanelPause>();
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
-    engine::Transform* body = Node("Body", root->transform(), {0, 20}, {600, 820})->transform();
+    engine::Transform* body = PanelBody(root, {0, 20}, {600, 820});
     ImageNode("Frame", body, "pause/panel", {0, 0}, {600, 800}, /*sliced=*/true);
     engine::Text* title = Label("Title", body, "", 52, {0, 330}, {480, 80});
     binder->m_TextList.push_back({title, L::SETTING_TITLE, std::nullopt});

@@ -4,6 +4,7 @@
 
 #include "board/BoardServices.h"
 #include "board/GameControll.h"
+#include "board/MyAnimation.h"
 #include "engine/core/Templates.h"
 #include "framework/AudioControl.h"
 #include "framework/DelayFunction.h"
@@ -100,7 +101,7 @@ void PanelWinScreen::ShowStar(int index) {
     if (!star) return;
     star->SetActive(true);
     if (UserUtility* user = UserUtility::Instance()) user->PlaySound("sound_win_star");
-    screen_build::PlayClip(star, "guoguanxingxing_donghua" + std::to_string(index + 1) + "_ani");
+    MyAnimation::Play(star, "guoguanxingxing_donghua" + std::to_string(index + 1) + "_ani");
 }
 
 void PanelWinScreen::Leave(bool replay) {
@@ -152,7 +153,7 @@ constexpr float kStarSize[3] = {130, 160, 130};
 engine::GameObject* BuildPanelWin(engine::Transform* parent) {
     engine::GameObject* root = PanelRoot("PanelWin", parent);
     auto* panel = root->AddComponent<PanelWinScreen>();
-    engine::Transform* body = Node("Body", root->transform(), {0, 20}, {620, 820})->transform();
+    engine::Transform* body = PanelBody(root, {0, 20}, {620, 820});
     ImageNode("Frame", body, "result/panel_win", {0, -10}, {620, 800}, /*sliced=*/true);
     ImageNode("Ribbon", body, "result/ribbon", {0, 350}, {660, 150});
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();

@@ -1,12 +1,10 @@
 #include "screens/ScreenBuild.h"
 
 #include "board/BoardServices.h"
-#include "engine/anim/Animation.h"
-#include "engine/anim/AnimationClip.h"
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "framework/LayerControl.h"
+#include "screens/AniTransition.h"
 
 namespace screen_build {
 
@@ -81,6 +79,13 @@ GameObject* PanelRoot(const std::string& name, engine::Transform* parent, float 
     return root;
 }
 
+engine::Transform* PanelBody(GameObject* root, Vector2 position, Vector2 size) {
+    GameObject* body = Node("Body", root->transform(), position, size);
+    body->AddComponent<engine::CanvasGroup>();
+    body->AddComponent<AniTransition>();
+    return body->transform();
+}
+
 engine::Transform* NewUiRoot() {
     if (engine::Transform* root = LayerControl::NewUI.get()) return root;
     return BoardServices::NewUI.get();
@@ -89,22 +94,6 @@ engine::Transform* NewUiRoot() {
 engine::Transform* OnlyUiRoot() {
     if (engine::Transform* root = LayerControl::OnlyUi.get()) return root;
     return NewUiRoot();
-}
-
-void PlayClip(GameObject* go, const std::string& clip) {
-    if (!go) return;
-    std::shared_ptr<const engine::AnimationClip> data = engine::AnimationClip::Load(clip);
-    if (!data) {
-        engine::Log::Warning("screens: no clip named '" + clip + "'");
-        return;
-    }
-    auto* animation = go->GetComponent<engine::Animation>();
-    if (!animation) {
-        animation = go->AddComponent<engine::Animation>();
-        animation->playAutomatically = false;
-    }
-    if (!animation->GetState(clip)) animation->AddClip(data, clip);
-    animation->Play(clip);
 }
 
 }  // namespace screen_build

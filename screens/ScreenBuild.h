@@ -44,12 +44,14 @@ engine::Button* ButtonNode(const std::string& name, engine::Transform* parent,
 // backdrop that takes the touches meant for what lies under it.
 engine::GameObject* PanelRoot(const std::string& name, engine::Transform* parent, float dim = 0.6f);
 
+// The panel's content box "Body" under a PanelRoot: it pops in (fade and grow) each time the
+// panel opens.
+engine::Transform* PanelBody(engine::GameObject* root, engine::Vector2 position,
+                             engine::Vector2 size);
+
 // Layer roots of the pop-ups: "NewUI" for the level's pop-ups, "OnlyUi" above everything
 // (falls back to NewUI in a scene without it).
 engine::Transform* NewUiRoot();
 engine::Transform* OnlyUiRoot();
-
-// Plays the packaged keyframe clip `clip` on `go` (nothing, logged, when it is missing).
-void PlayClip(engine::GameObject* go, const std::string& clip);
 
 }  // namespace screen_build
