@@ -3,6 +3,7 @@
 #include "screens/AniTransitionClose.h"
 #include "screens/CanvasDead.h"
 #include "screens/CanvasFail.h"
+#include "screens/CanvasGuideScreen.h"
 #include "screens/PanelPause.h"
 #include "screens/PanelWinScreen.h"
 
@@ -12,4 +13,5 @@ void RegisterLevelScreens() {
     CanvasDead::RegisterTemplate();
     CanvasFail::RegisterTemplate();
     PanelPause::RegisterTemplate();
+    CanvasGuideScreen::RegisterTemplate();
 }

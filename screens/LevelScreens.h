@@ -1,4 +1,4 @@
 #pragma once
 // Registers the templates of the level's pop-ups made here (win screen, revive offer, fail
-// panel, pause) and installs the closing transition. Safe to call more than once.
+// panel, pause, level-1 tutorial) and installs the closing transition. Safe to call more than once.
 void RegisterLevelScreens();
