@@ -9,6 +9,7 @@
 #include "framework/LayerControl.h"
 #include "screens/LevelScreens.h"
 #include "screens/PanelMainScreen.h"
+#include "screens/ScreenTemplates.h"
 #include "sdk/core/VantrelSDK.h"
 
 namespace {
@@ -41,6 +42,7 @@ void BuildMainScene() {
 }  // namespace
 
 void RegisterAppScenes() {
+    InstallScreens();
     RegisterLevelScreens();
     engine::SceneManager::Register("kovakovaScene", BuildMainScene);
     RegisterBoardScene();

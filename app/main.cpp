@@ -15,6 +15,7 @@
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
+#include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelMgr.h"
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     vantrel::PanelMgr::Install();
     RegisterAppScenes();
     if (options.level > 0) {
-        // Straight onto the board, without the start screen.
+        // Straight onto the board, without the start screen (and so without the SDK's start,
+        // which would load the text table the HUD's labels read).
+        vantrel::Language::Init();
         if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(options.level)) {
             engine::Log::Error("kovakova: level " + std::to_string(options.level) +
                                " could not be started");

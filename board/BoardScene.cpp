@@ -10,6 +10,7 @@
 #include "board/GridImage_Di.h"
 #include "board/ItemScore.h"
 #include "board/PanelGame.h"
+#include "board/PanelItem.h"
 #include "board/catWindow.h"
 #include "board/gameConstData.h"
 #include "board/gridControll.h"
@@ -217,8 +218,12 @@ BoardObjects BuildBoardObjects(float boardWorldY) {
     GameObject* scale = MakeRoot("scaleTran", board->transform());
     GameObject* background = MakeRoot("bgParentTran", scale->transform());
 
-    GameObject* hudObject = GameObject::Create("PanelGame");
-    auto* hud = hudObject->AddComponent<PanelGame>();
+    // The screens' HUD (with its booster drawer) when they registered one, else a bare one.
+    PanelGame* hud = nullptr;
+    if (engine::Templates::Has("PanelGame"))
+        if (GameObject* built = engine::Templates::Instantiate("PanelGame", nullptr))
+            hud = built->GetComponentInChildren<PanelGame>(true);
+    if (!hud) hud = GameObject::Create("PanelGame")->AddComponent<PanelGame>();
 
     GameObject* controllerObject = GameObject::Create("GameControll");
     auto* gc = controllerObject->AddComponent<GameControll>();
@@ -229,6 +234,7 @@ BoardObjects BuildBoardObjects(float boardWorldY) {
         gc->gridLayerControl.emplace_back(
             MakeRoot("gridLayer" + std::to_string(layer), scale->transform()));
     gc->_panelGame = hud;
+    gc->m_panelItem = hud->gameObject()->GetComponentInChildren<PanelItem>(true);
 
     out.controller = gc;
     out.boardRoot = board->transform();

@@ -326,9 +326,12 @@ float GameControll::StarProgress(int score, const std::vector<int>& thresholds) 
 }
 
 int GameControll::StarsForFill(double fill) {
-    if (fill > 0.46) return 3;
-    if (fill > 0.33) return 2;
-    if (fill > 0.22) return 1;
+    // Compared at the bar's own precision: the bar lands exactly on its target, and a score
+    // equal to a star's threshold must stay just below that star.
+    const float f = static_cast<float>(fill);
+    if (f > 0.46f) return 3;
+    if (f > 0.33f) return 2;
+    if (f > 0.22f) return 1;
     return 0;
 }
 

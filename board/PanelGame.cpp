@@ -1,9 +1,11 @@
 #include "board/PanelGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/GameControll.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 
 bool PanelGame::checkAllGoalComplete() {
@@ -30,12 +32,26 @@ void PanelGame::setProgressWithAnim(float target, std::function<void(float)> cal
     progressCallback_ = std::move(callback);
 }
 
+float PanelGame::EaseProgress(float fill, float target, float dt) {
+    if (fill >= target) return fill;
+    const float next = target - (target - fill) * std::exp(-kProgressRate * std::max(dt, 0.f));
+    return target - next <= kProgressSnap ? target : next;
+}
+
 void PanelGame::Update() {
-    if (progressFill >= progressTarget) return;
-    progressFill = std::clamp(progressFill + (progressTarget - progressFill) / 100.f, 0.f, 1.f);
-    if (progressCallback_) progressCallback_(progressFill);
+    if (!progressCallback_) return;
+    if (progressFill >= progressTarget) {
+        // Arrived, or asked to go down: the bar stays and the easing ends.
+        progressCallback_ = nullptr;
+        return;
+    }
+    progressFill =
+        std::clamp(EaseProgress(progressFill, progressTarget, engine::Time::deltaTime()), 0.f, 1.f);
     // The bar is full: it cannot approach a target beyond it.
     if (progressFill >= 1.f) progressTarget = progressFill;
+    // A copy: the callback may set a new target and callback.
+    const std::function<void(float)> callback = progressCallback_;
+    callback(progressFill);
 }
 
 void PanelGame::updateProgress(float fill) {

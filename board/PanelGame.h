@@ -36,9 +36,16 @@ class PanelGame : public MyComponent {
     virtual void setMoveText(int moves, bool isAnim);
     virtual void setScoreText(int score);
     virtual void setLevelText(int level);
-    // Each frame while the fill is below the target the fill moves 1/100 of the remaining
-    // way and `callback` gets the fill shown (limited to 0..1).
+    // While the fill is below the target it eases towards it on scaled time (the same pace
+    // at any frame rate) and `callback` gets each fill shown (limited to 0..1); within
+    // kProgressSnap it lands on the target exactly and the easing stops. It never eases down.
     virtual void setProgressWithAnim(float target, std::function<void(float)> callback);
+    // Share of the remaining gap closed per second, and the gap that counts as arrived.
+    static constexpr float kProgressRate = 0.6f;
+    static constexpr float kProgressSnap = 0.002f;
+    // One easing step of `dt` seconds from `fill` towards `target`.
+    static float EaseProgress(float fill, float target, float dt);
+    bool progressEasing() const { return static_cast<bool>(progressCallback_); }
     virtual void updateProgress(float fill);
     virtual void updateStarShow(int n);
     virtual void clearnGoalParent();

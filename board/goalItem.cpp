@@ -37,6 +37,10 @@ void goalItem::RemoveEvent() {
     registered_.clear();
 }
 
-void goalItem::OnGoalEvent(const std::any& /*worldPosition*/) {
+void goalItem::OnGoalEvent(const std::any& worldPosition) {
+    OnCollcet(worldPosition);
+}
+
+void goalItem::OnCollcet(const std::any& /*worldPosition*/) {
     CollectOne();
 }

@@ -27,6 +27,11 @@ class goalItem : public MyComponent {
     void RegistEvent() override;
     void RemoveEvent() override;
 
+  protected:
+    // A reserved piece was announced for this goal at `worldPosition` (a Vector3); the base
+    // counts it at once.
+    virtual void OnCollcet(const std::any& worldPosition);
+
   private:
     void OnGoalEvent(const std::any& worldPosition);
     std::string registered_;

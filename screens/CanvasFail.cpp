@@ -5,15 +5,15 @@
 #include "board/BoardServices.h"
 #include "board/GameControll.h"
 #include "board/PanelGame.h"
-#include "board/elimateGridInfo.h"
 #include "board/goalItem.h"
 #include "board/levelBean.h"
+#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/render/Sprite.h"
 #include "framework/CommonFunction.h"
 #include "framework/UserUtility.h"
 #include "screens/AniTransitionClose.h"
 #include "screens/ScreenBuild.h"
+#include "screens/goalItemScreen.h"
 #include "sdk/core/LangCompt.h"
 
 namespace {
@@ -24,21 +24,6 @@ constexpr float kGoalSlot = 150.f;
 // The element id of a goal key "id[.variant]".
 int ElementId(const std::string& key) {
     return CommonFunction::ConvertInt(key.substr(0, key.find('.')));
-}
-
-// A goal widget drawn here when the HUD's widget template is not registered.
-goalItem* BuildPlainGoal(engine::Transform* parent, const std::string& key, int count) {
-    using namespace screen_build;
-    engine::GameObject* go = Node("goalItem", parent, {0, 0}, {140, 160});
-    ImageNode("Bg", go->transform(), "result/goal_slot", {0, 10}, {130, 130});
-    std::string sprite = "common/white";
-    if (elimateGridInfo::Ptr info = elimateGridInfo::FindInfoById(ElementId(key)))
-        if (engine::Sprites::Exists("board/" + info->objName)) sprite = "board/" + info->objName;
-    ImageNode("Icon", go->transform(), sprite, {0, 10}, {96, 96});
-    Label("Num", go->transform(), std::to_string(count), 36, {0, -68}, {140, 46});
-    auto* widget = go->AddComponent<goalItem>();
-    widget->init(key, count, 0);
-    return widget;
 }
 
 }  // namespace
@@ -83,15 +68,15 @@ void CanvasFail::OnStart() {
 
 void CanvasFail::createGoalItem(const std::string& itemName, int itemNum) {
     if (!parentTran) return;
-    if (engine::Templates::Has("goalItem")) {
-        engine::GameObject* go = engine::Templates::Instantiate("goalItem", parentTran.get());
-        if (goalItem* widget = go ? go->GetComponentInChildren<goalItem>(true) : nullptr) {
-            widget->init(itemName, itemNum, 0);
-            go->transform()->set_localScale(engine::Vector3::one());
-        }
+    engine::GameObject* go = engine::Templates::Instantiate("goalItem", parentTran.get());
+    auto* widget = go ? go->GetComponentInChildren<goalItemScreen>(true) : nullptr;
+    if (!widget) {
+        engine::Log::Error("CanvasFail: no goal widget template \"goalItem\"");
+        if (go) engine::Object::DestroyImmediate(go);
         return;
     }
-    BuildPlainGoal(parentTran.get(), itemName, itemNum);
+    widget->initByKey(itemName, itemNum, goalItemScreen::kFail, -1);
+    go->transform()->set_localScale(engine::Vector3::one());
 }
 
 void CanvasFail::Replay() {

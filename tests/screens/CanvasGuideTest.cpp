@@ -8,15 +8,15 @@
 #include "engine/core/Templates.h"
 #include "framework/DispathMethod.h"
 #include "screens/CanvasGuideScreen.h"
-#include "tests/screens/ScreensFixture.h"
+#include "tests/screens/LevelScreensFixture.h"
 
 namespace screens_tests {
 namespace {
 
-class Tutorial : public ScreensFixture {
+class Tutorial : public LevelScreensFixture {
   protected:
     void SetUp() override {
-        ScreensFixture::SetUp();
+        LevelScreensFixture::SetUp();
         // A goal board that stays until the test lets it hand the level over.
         engine::Templates::Register("NeedPlane", [](engine::Transform* parent) {
             engine::GameObject* go = engine::GameObject::Create("NeedPlane", parent, true);

@@ -12,15 +12,15 @@
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/UIMgr.h"
 #include "sdk/core/VaAppConfig.h"
-#include "tests/screens/ScreensFixture.h"
+#include "tests/screens/LevelScreensFixture.h"
 
 namespace screens_tests {
 namespace {
 
-class StartScreen : public ScreensFixture {
+class StartScreen : public LevelScreensFixture {
   protected:
     void SetUp() override {
-        ScreensFixture::SetUp();
+        LevelScreensFixture::SetUp();
         channel_ = vantrel::VaAppConfig::Ins().Channel;
         PanelMainScreen::startSdk = [this](std::function<void()> ready) {
             ++sdkStarts;
@@ -35,7 +35,7 @@ class StartScreen : public ScreensFixture {
         PanelMainScreen::startSdk = nullptr;
         vantrel::UIMgr::Install({});
         vantrel::VaAppConfig::Ins().Channel = channel_;
-        ScreensFixture::TearDown();
+        LevelScreensFixture::TearDown();
     }
 
     // The start screen of the build's language, shown as the board shows it at launch.

@@ -8,12 +8,12 @@
 #include "framework/DelayFunction.h"
 #include "framework/UserUtility.h"
 #include "screens/PanelPause.h"
-#include "tests/screens/ScreensFixture.h"
+#include "tests/screens/LevelScreensFixture.h"
 
 namespace screens_tests {
 namespace {
 
-class Pause : public ScreensFixture {
+class Pause : public LevelScreensFixture {
   protected:
     PanelPause* Open() {
         engine::GameObject* go =

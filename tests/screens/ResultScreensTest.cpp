@@ -13,12 +13,12 @@
 #include "screens/CanvasDead.h"
 #include "screens/CanvasFail.h"
 #include "screens/PanelWinScreen.h"
-#include "tests/screens/ScreensFixture.h"
+#include "tests/screens/LevelScreensFixture.h"
 
 namespace screens_tests {
 namespace {
 
-class ResultScreens : public ScreensFixture {
+class ResultScreens : public LevelScreensFixture {
   protected:
     // Level `level` played to a win with `stars` stars and `score` points.
     PanelWinScreen* Win(int stars, int score = 1500, int level = 1) {
@@ -227,7 +227,7 @@ TEST_F(ResultScreens, VideoReviveWaitsForTheVideoAndIgnoresALateGrant) {
 }
 
 TEST_F(ResultScreens, DecliningOpensOneFailPanelWithTheMissingGoals) {
-    gameConstData::SetLevelData(1, MakeLevel(20, 20));
+    gameConstData::SetLevelData(1, MakeGoalLevel(20, 20));
     CanvasDead* dead = Lose();
     ASSERT_NE(dead, nullptr);
     ASSERT_EQ(gc->_panelGame->goalItemList.size(), 1u);

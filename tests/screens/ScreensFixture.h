@@ -1,31 +1,29 @@
 #pragma once
-// A headless game screen for the screens' tests: a UI canvas with the layer roots, the board's
-// objects with a short level list, the audio manager, and the screens' templates registered.
-#include <memory>
-#include <string>
-#include <utility>
+// A headless board with the screens installed: the camera, the HUD (booster bar, drawer,
+// touch surface) and the screens' layers built the way the app builds them, with the
+// controller begun. Also a rewarded-video stand-in that holds the answer until the test
+// gives it.
+#include <functional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "board/BoardScene.h"
 #include "board/BoardServices.h"
 #include "board/GameControll.h"
-#include "board/PanelGame.h"
 #include "board/elimateGridInfo.h"
 #include "board/gameConstData.h"
-#include "board/levelBean.h"
 #include "board/levelInfo.h"
 #include "engine/core/Find.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/Random.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Settings.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "framework/AudioControl.h"
-#include "framework/LayerControl.h"
+#include "framework/ConfigDev.h"
 #include "framework/LocalData.h"
-#include "framework/Storage.h"
-#include "screens/LevelScreens.h"
+#include "screens/PanelGameScreen.h"
+#include "screens/ScreenTemplates.h"
+#include "screens/skillButton.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/Language.h"
@@ -34,99 +32,87 @@
 
 namespace screens_tests {
 
-// A level of `moves` moves whose goal is `count` pieces of colour 1.
-inline std::shared_ptr<levelBean> MakeLevel(int moves, int count) {
-    auto bean = std::make_shared<levelBean>();
-    LevelDB& db = bean->LevelDB;
-    db.Movement = std::to_string(moves);
-    db.Star1Time = "1000";
-    db.Star2Time = "2000";
-    db.Star3Time = "3000";
-    db.ConditionTargetFoodID0 = "1";
-    db.ConditionComplete0 = std::to_string(count);
-    db.ConditionTargetFoodID1 = "-1";
-    db.ConditionTargetFoodID2 = "-1";
-    std::string text;
-    for (int i = 0; i < 81; ++i) text += (i ? "," : "") + std::string("0");
-    db.MapValue = text;
-    db.dropconfig1 = "1:10;2:10;3:10;4:10;5:10;6:10";
-    return bean;
-}
-
 class ScreensFixture : public testing_support::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        engine::Random::InitState(777);
+        ClearStore();
+        InstallScreens();
+        BuildScene();
+    }
+    // The board's scene as the app builds it, the controller begun and the HUD shown.
+    void BuildScene() {
         GameControll::ResetBusyCounters();
-        vantrel::VantrelSDK::_setConfig(nullptr);
-        vantrel::Language::Init();
-        canvas = engine::GameObject::Create("Canvas", nullptr, true);
-        canvas->AddComponent<engine::Canvas>();
-        canvas->AddComponent<engine::CanvasScaler>();
-        canvas->AddComponent<engine::GraphicRaycaster>();
-        LayerControl::CreateLayers(canvas);
-        audio = AudioControl::Create()->GetComponent<AudioControl>();
-        objects = BuildBoardObjects();
-        gc = objects.controller;
-        BoardServices::NewUI = LayerControl::NewUI;
-        BoardServices::reportEvent = [this](std::string_view id,
-                                            const BoardServices::Pairs& pairs) {
-            reports.emplace_back(std::string(id), pairs);
-        };
-        level list;
-        ListlevelInfo& sheet = list.table.emplace_back();
-        for (int id = 1; id <= 5; ++id) sheet.list.push_back({id, id, 0});
-        list.Install();
-        for (int id = 1; id <= 5; ++id) gameConstData::SetLevelData(id, MakeLevel(20, 10));
-        RegisterLevelScreens();
+        BuildBoardScene();
+        gc = GameControll::m_instance.get();
+        hud = PanelGameScreen::m_instance.get();
+        Step(1);
+        ShowHud();
+    }
+    // The controller hides the HUD until a level starts; the tests look at it shown (its
+    // buttons begin then).
+    void ShowHud() {
+        hud->gameObject()->SetActive(true);
         Step(1);
     }
     void TearDown() override {
+        vantrel::VantrelSDK::SetServices({});
+        vantrel::VantrelSDK::_setConfig(nullptr);
+        ConfigDev::i()->isLimitSkill = false;
+        skillButton::SkillPosDict.clear();
         levelInfo::Reset();
         elimateGridInfo::Reset();
         gameConstData::ClearLevelCache();
         BoardServices::Reset();
         GameControll::ResetBusyCounters();
-        vantrel::VantrelSDK::_setConfig(nullptr);
-        vantrel::VantrelSDK::SetServices({});
-        vantrel::EventMgr::ins().destory();
-        engine::Time::set_timeScale(1);
+        ClearStore();
+        vantrel::Language::Clear();
+        EngineFixture::TearDown();
+    }
+
+    static void ClearStore() {
         LocalData::MemorylInt.clear();
         LocalData::MemoryString.clear();
         LocalData::MemoryFloat.clear();
         LocalData::MemoryBool.clear();
         LocalData::Save();
-        StorageMgr::Storage::_localStorages.clear();
         engine::Settings::Shared().DeleteAll();
-        EngineFixture::TearDown();
     }
 
-    // The remote configuration as the SDK would hold it.
-    static void UseConfig(const nlohmann::ordered_json& values) {
-        vantrel::VantrelSDK::_setConfig(std::make_unique<vantrel::ConfigData>(values));
+    // Cash mode on (videos go through the stand-in below), with extra configuration members.
+    void CashMode(nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
+        nlohmann::ordered_json config = {{"IsOpenRedBag", 1}, {"isScoreModel", 0}};
+        for (const auto& [k, v] : extra.items()) config[k] = v;
+        vantrel::VantrelSDK::_setConfig(std::make_unique<vantrel::ConfigData>(config));
+        vantrel::VantrelSDK::Services services;
+        services.showRewardVideo = [this](int, int from, std::function<void(bool)> cb) {
+            videoScenes.push_back(from);
+            pendingVideos.push_back(std::move(cb));
+        };
+        vantrel::VantrelSDK::SetServices(std::move(services));
+    }
+    // Answers the oldest video still open.
+    void AnswerVideo(bool granted) {
+        ASSERT_FALSE(pendingVideos.empty());
+        auto cb = std::move(pendingVideos.front());
+        pendingVideos.erase(pendingVideos.begin());
+        cb(granted);
     }
 
-    // The active component of a screen, or null.
-    template <class T>
-    T* Screen() const {
-        return engine::FindObjectOfType<T>();
+    // Steps frames covering `seconds` of game time.
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+    skillButton* Booster(int type) {
+        if (type < 1 || type > static_cast<int>(hud->propObj.size())) return nullptr;
+        engine::Transform* t = hud->propObj[static_cast<size_t>(type - 1)].get();
+        return t ? t->GetComponent<skillButton>() : nullptr;
     }
 
-    // Clicks the named button under `root` as a tap would: only a shown, enabled one acts.
-    static void Click(engine::GameObject* root, const std::string& path) {
-        engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-        ASSERT_NE(t, nullptr) << path;
-        auto* button = t->gameObject()->GetComponent<engine::Button>();
-        ASSERT_NE(button, nullptr) << path;
-        if (button->IsInteractable() && button->gameObject()->activeInHierarchy())
-            button->onClick.Invoke();
-    }
-
-    engine::GameObject* canvas = nullptr;
-    AudioControl* audio = nullptr;
-    BoardObjects objects;
     GameControll* gc = nullptr;
-    std::vector<std::pair<std::string, BoardServices::Pairs>> reports;
+    PanelGameScreen* hud = nullptr;
+    std::vector<int> videoScenes;
+    std::vector<std::function<void(bool)>> pendingVideos;
 };
 
 }  // namespace screens_tests

@@ -12,24 +12,24 @@
 #include "screens/CanvasDead.h"
 #include "screens/PanelMainScreen.h"
 #include "screens/PanelWinScreen.h"
-#include "tests/screens/ScreensFixture.h"
+#include "tests/screens/LevelScreensFixture.h"
 
 namespace screens_tests {
 namespace {
 
-class ScreensScreenshot : public ScreensFixture {
+class ScreensScreenshot : public LevelScreensFixture {
   protected:
     void SetUp() override {
         engine::Input::Reset();
         ASSERT_TRUE(engine::Display::Init(true));
-        ScreensFixture::SetUp();
+        LevelScreensFixture::SetUp();
         auto* cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->set_tag("MainCamera");
         cameraObject->transform()->set_position({0, 0, -10});
         cameraObject->AddComponent<engine::Camera>()->backgroundColor = {0.96f, 0.87f, 0.74f, 1};
     }
     void TearDown() override {
-        ScreensFixture::TearDown();
+        LevelScreensFixture::TearDown();
         engine::Display::Shutdown();
         engine::Input::Reset();
     }
