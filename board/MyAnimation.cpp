@@ -1,5 +1,6 @@
 #include "board/MyAnimation.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/anim/Animation.h"
@@ -7,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/DelayFunction.h"
+
+namespace {
+constexpr size_t kFirstSweep = 256;
+}  // namespace
 
 std::unordered_map<int, engine::Ref<engine::Animation>>& MyAnimation::dic() {
     // never destroyed: objects may outlive static teardown
@@ -26,6 +31,13 @@ engine::Animation* MyAnimation::GetAnimation(engine::GameObject* go) {
     if (!animation) {
         animation = go->AddComponent<engine::Animation>();
         animation->playAutomatically = false;
+    }
+    // Objects come and go by the thousand over a session: drop the entries of destroyed
+    // ones whenever the cache has doubled.
+    static size_t sweepAt = kFirstSweep;
+    if (players.size() >= sweepAt) {
+        std::erase_if(players, [](const auto& entry) { return !entry.second; });
+        sweepAt = std::max(kFirstSweep, players.size() * 2);
     }
     players.emplace(key, animation);
     return animation;

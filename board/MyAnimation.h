@@ -25,8 +25,10 @@ class MyAnimation : public engine::Component {
                      engine::Delegate<void()> callBack = nullptr);
     // The object's player: the cached one, else its own keyframe player or a new one.
     static engine::Animation* GetAnimation(engine::GameObject* go);
+    // Players in the cache, live or not.
+    static size_t CachedPlayers() { return dic().size(); }
 
   private:
-    // Keyed by instance id; entries of destroyed objects are dropped when met.
+    // Keyed by instance id; entries of destroyed objects are dropped when met and in sweeps.
     static std::unordered_map<int, engine::Ref<engine::Animation>>& dic();
 };

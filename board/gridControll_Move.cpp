@@ -1,12 +1,11 @@
 // A piece's travel from cell to cell: a precomputed polyline walked at one constant speed by
 // a per-frame scheduler step, holding one count of the moving counter until it arrives.
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "board/GameControll.h"
+#include "board/MyAnimation.h"
 #include "board/gridControll.h"
-#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
@@ -24,17 +23,7 @@ float OneGridTime() {
 // Plays a keyframe clip once on `go`. Nothing waits on it, so a missing clip or object only
 // leaves the piece without that flourish.
 void PlayClipOnce(engine::GameObject* go, const char* name) {
-    if (!go) return;
-    std::shared_ptr<const engine::AnimationClip> clip = engine::AnimationClip::Load(name);
-    if (!clip || clip->empty()) return;
-    auto* animation = go->GetComponent<engine::Animation>();
-    if (!animation) {
-        animation = go->AddComponent<engine::Animation>();
-        animation->playAutomatically = false;
-    }
-    if (!animation->GetState(name)) animation->AddClip(clip, name);
-    if (engine::ClipState* state = animation->GetState(name)) state->speed = 1;
-    animation->Play(name);
+    if (go) MyAnimation::Play(go, name);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -74,7 +75,8 @@ class PanelMgr {
     // Opens the panel of that template name; T is the component the template must carry.
     // `callback` gets the panel right after its init (before any animation frame).
     template <class T = Panel>
-    void showUI(std::string_view panelName, std::function<void(T&)> callback = nullptr,
+    void showUI(std::string_view panelName,
+                std::type_identity_t<std::function<void(T&)>> callback = nullptr,
                 Callback onShow = nullptr, Callback onHide = nullptr) {
         std::function<void(Panel&)> fill;
         if (callback)

@@ -91,7 +91,6 @@ PanelFrame PanelTemplates::Frame(engine::Transform* parent, std::string_view nam
         Place(ribbonObject, {0, size.y * 0.5f - 8}, {size.x * 0.78f, kTitleHeight});
         auto* ribbon = ribbonObject->AddComponent<engine::Image>();
         ribbon->sprite = Sprite(theme, "title_ribbon");
-        ribbon->type = engine::Image::Type::Sliced;
         ribbon->raycastTarget = false;
         Label(ribbonObject->transform(), "Lb_Title", title, 40, {0, 6}, {size.x * 0.7f, 70},
               Palette(theme).title);

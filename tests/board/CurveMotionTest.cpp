@@ -194,6 +194,18 @@ TEST_F(CurveMotionTest, ClipCallsBackAfterItsLengthOverTheSpeed) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(CurveMotionTest, ThePlayerCacheDoesNotKeepDestroyedObjects) {
+    for (int i = 0; i < 2000; ++i) {
+        GameObject* go = GameObject::Create("piece");
+        EXPECT_NE(MyAnimation::GetAnimation(go), nullptr);
+        engine::Object::DestroyImmediate(go);
+    }
+    EXPECT_LT(MyAnimation::CachedPlayers(), 600u);
+    GameObject* kept = GameObject::Create("kept");
+    engine::Animation* player = MyAnimation::GetAnimation(kept);
+    EXPECT_EQ(MyAnimation::GetAnimation(kept), player) << "a live object keeps its player";
+}
+
 TEST_F(CurveMotionTest, PackagedMotionCurvesLoadOnce) {
     ConfigCurve::Reset();
     ClearLog();

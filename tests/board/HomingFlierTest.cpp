@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "board/CollectMoveContorl.h"
@@ -11,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "framework/DispathMethod.h"
 #include "tests/board/BoardFixture.h"
 
@@ -202,6 +205,26 @@ TEST_F(HomingFlier, ArrivalDistanceIsMeasuredInTheTargetsSpace) {
     Step(1);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(mover->IsFlying());
+}
+
+TEST_F(HomingFlier, CollectFlightShapesTheCarriedIconWithItsCurves) {
+    GameObject* goal = GameObject::Create("goal");
+    goal->transform()->set_position({0, 100000, 0});
+    MoveImage* flier = CollectMoveContorl::GetItem();
+    ASSERT_NE(flier, nullptr);
+    ASSERT_TRUE(flier->m_Image);
+    auto sprite = std::make_shared<engine::Sprite>();
+    flier->SetImage(sprite);
+    EXPECT_EQ(flier->m_Image->sprite, sprite);
+    CollectMoveContorl::OnPlayItem(flier, {0, 0, 0}, goal->transform(), 180, 360, 1, 0,
+                                   engine::AnimationCurve::Linear(0, 1, 1, 0.5f),
+                                   engine::AnimationCurve::Linear(0, 1, 1, 0), 1.2f);
+    Step(36);  // half the flight
+    EXPECT_NEAR(flier->m_Image->color.a, 0.5f, 1e-3f);
+    EXPECT_NEAR(flier->transform()->localScale().x, 0.75f, 1e-3f);
+    Step(40);
+    EXPECT_FLOAT_EQ(flier->m_Image->color.a, 0.f);
+    EXPECT_FLOAT_EQ(flier->transform()->localScale().y, 0.5f);
 }
 
 TEST_F(HomingFlier, MidpointOfTheStoredArcAndTheDestroyedFlier) {
