@@ -99,6 +99,10 @@ void Templates::Register(const std::string& name, Builder builder) {
     TemplateBuilders()[name] = std::move(builder);
 }
 
+bool Templates::Unregister(const std::string& name) {
+    return TemplateBuilders().erase(name) > 0;
+}
+
 bool Templates::Has(const std::string& name) {
     return TemplateBuilders().count(name) > 0;
 }

@@ -17,6 +17,8 @@ class Templates {
 
     static void Register(const std::string& name, Builder builder);
     static bool Has(const std::string& name);
+    // Forgets a template (tests that register their own); false when there was none.
+    static bool Unregister(const std::string& name);
     // nullptr (and an error log) for an unknown name or a builder that fails.
     static GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
     static std::vector<std::string> Names();

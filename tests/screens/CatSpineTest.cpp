@@ -1,0 +1,106 @@
+// The mascot: the level's variant, the idle chain, the combo reaction and the victory lock,
+// on a small skeleton with the mascot's animation names.
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "framework/DispathMethod.h"
+#include "screens/CatSpine.h"
+#include "tests/screens/LevelScreensFixture.h"
+
+namespace screens_tests {
+namespace {
+
+class Mascot : public LevelScreensFixture {
+  protected:
+    CatSpine* Make(int variants) {
+        engine::BuildScope scope;
+        engine::GameObject* go = engine::GameObject::Create("CatSpine");
+        for (int i = 0; i < variants; ++i) {
+            engine::GameObject* v =
+                engine::GameObject::Create("Dog" + std::to_string(i), go->transform());
+            auto* skeleton = v->AddComponent<engine::SkeletonPlayer>();
+            skeleton->skeletonName = "DogSpine";
+            list.push_back(skeleton);
+        }
+        auto* cat = go->AddComponent<CatSpine>();
+        for (auto* s : list) cat->m_DogSpineList.emplace_back(s);
+        return cat;
+    }
+    static void Send(DOG_STATE s) {
+        DispathMethod::dispathEvent("PlayCatSpine", static_cast<int>(s));
+    }
+    std::string Playing(CatSpine* cat) const { return cat->m_DogSpine->currentAnimationName(0); }
+
+    std::vector<engine::SkeletonPlayer*> list;
+};
+
+TEST_F(Mascot, TheLevelPicksTheVariant) {
+    gc->mPlayLevelId = 7;
+    CatSpine* cat = Make(3);
+    Send(DOG_STATE::Normal);
+    EXPECT_EQ(cat->m_DogSpine.get(), list[1]) << "7 mod 3";
+    EXPECT_FALSE(list[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(list[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(list[2]->gameObject()->activeSelf());
+}
+
+TEST_F(Mascot, StatesAndTheirAnimations) {
+    gc->mPlayLevelId = 2;
+    CatSpine* cat = Make(1);
+    struct Step {
+        DOG_STATE sent;
+        const char* expected;  // nullptr: any idle animation
+        bool locked;
+    };
+    const Step steps[] = {
+        {DOG_STATE::Normal, nullptr, false},
+        {DOG_STATE::HuDong, "hudong", false},
+        {DOG_STATE::VictoryLoop, "shengli", true},
+        {DOG_STATE::HuDong, "shengli", true},  // ignored during the dance
+        {DOG_STATE::Normal, nullptr, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.sent));
+        Send(s.sent);
+        const std::string now = Playing(cat);
+        if (s.expected) {
+            EXPECT_EQ(now, s.expected);
+        } else {
+            EXPECT_TRUE(now == "daiji" || now == "xiuxian1" || now == "xiuxian2") << now;
+        }
+        EXPECT_EQ(cat->isVectory(), s.locked);
+    }
+}
+
+TEST_F(Mascot, ASecondReactionDoesNotRestartTheFirst) {
+    CatSpine* cat = Make(1);
+    Send(DOG_STATE::HuDong);
+    Step(20);
+    engine::TrackEntryPtr first = cat->m_DogSpine->state().GetCurrent(0);
+    Send(DOG_STATE::HuDong);
+    EXPECT_EQ(cat->m_DogSpine->state().GetCurrent(0), first);
+}
+
+TEST_F(Mascot, CompletionsChainIdlesAndRepeatTheDance) {
+    engine::Random::InitState(11);
+    CatSpine* cat = Make(1);
+    Send(DOG_STATE::HuDong);
+    Step(60);  // "hudong" (0.8 s) ends: back to the idle chain
+    std::string now = Playing(cat);
+    EXPECT_TRUE(now == "daiji" || now == "xiuxian1" || now == "xiuxian2") << now;
+    EXPECT_EQ(cat->m_DOG_STATE(), DOG_STATE::Normal);
+    // After an idle variant always the plain idle.
+    for (int i = 0; i < 600 && Playing(cat) == "daiji"; ++i) Step(1);
+    ASSERT_NE(Playing(cat), "daiji");
+    for (int i = 0; i < 600 && Playing(cat) != "daiji"; ++i) Step(1);
+    EXPECT_EQ(Playing(cat), "daiji");
+
+    Send(DOG_STATE::VictoryLoop);
+    engine::TrackEntryPtr dance = cat->m_DogSpine->state().GetCurrent(0);
+    Step(70);  // "shengli" (1 s) ends and starts again
+    EXPECT_EQ(Playing(cat), "shengli");
+    EXPECT_NE(cat->m_DogSpine->state().GetCurrent(0), dance);
+}
+
+}  // namespace
+}  // namespace screens_tests
