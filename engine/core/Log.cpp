@@ -26,7 +26,7 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    if (!g_enabled && level != LogLevel::Error) return;
+    if (!g_enabled && level == LogLevel::Info) return;
     if (g_sink) {
         g_sink(level, message);
     } else {

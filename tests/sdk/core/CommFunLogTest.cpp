@@ -97,14 +97,18 @@ TEST_F(CommFunLog, StoredForcedLogPrintsInReleaseBuild) {
     EXPECT_TRUE(engine::Log::Enabled());
 }
 
-TEST_F(CommFunLog, ReleaseBuildSilencesTheLogForTheRun) {
+TEST_F(CommFunLog, ReleaseBuildSilencesDebugLinesButKeepsWarningsAndErrors) {
     UseSettings({{"IsDebug", false}});
     CommFun::Log("hidden");
     EXPECT_FALSE(Logged("hidden"));
     EXPECT_FALSE(engine::Log::Enabled());
 
     CommFun::LogErr("error after the switch-off");
-    EXPECT_FALSE(Logged("error after the switch-off"));
+    EXPECT_TRUE(Logged("error after the switch-off"));
+    engine::Log::Warning("warning after the switch-off");
+    EXPECT_TRUE(Logged("warning after the switch-off"));
+    engine::Log::Info("info after the switch-off");
+    EXPECT_FALSE(Logged("info after the switch-off"));
 
     // The remote switch turns ForcedLog on later: the log stays off for this run.
     StorageMgr::Storage::setBool("ForcedLog", true);
