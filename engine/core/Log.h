@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: stderr by default, a switch that silences the info lines (warnings and errors
-// always pass), and a capture hook for tests.
+// always pass), and a capture hook for tests. Lines are cut to a few kilobytes and secrets
+// are taken out of them (engine/text/Redact.h) before any output sees them.
 #include <functional>
 #include <string>
 #include <string_view>
