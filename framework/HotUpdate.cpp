@@ -167,6 +167,10 @@ void HotUpdate::AssetBundleVersion(const std::string& Version) {
     MyDebug::Log("HotUpdate: " + std::to_string(m_Lists.size()) + " bundles listed, " +
                  std::to_string(AssetBundleCount()) + " to update");
     RequestAll(HotUpdateType::Cache);
+    if (AutoStart) {
+        MyDebug::Log("HotUpdate: no player to press start; starting the update");
+        StartUpdate();
+    }
 }
 
 void HotUpdate::LosdCacheResource() {

@@ -76,6 +76,9 @@ class HotUpdate : public engine::Component {
     // A bundle that would go past it is refused with an error line; the game starts without it.
     static constexpr std::uint64_t kMaxLoadedBytes = std::uint64_t{384} << 20;
     static inline std::uint64_t MaxLoadedBytes = kMaxLoadedBytes;
+    // A run nobody can press the start button in (headless): the screen presses it itself as
+    // soon as the version list is read.
+    static inline bool AutoStart = false;
 
     // Registers a scene of that name holding the screen, and points the screen at the server
     // `baseUrl` (empty keeps the packaged setting). Load the scene to run the update.

@@ -109,6 +109,7 @@ class HotUpdateTest : public testing_support::EngineFixture {
         LoadVo::TextTimeoutSeconds = 15;
         HotUpdate::BundleTimeoutSeconds = 600;
         HotUpdate::MaxLoadedBytes = HotUpdate::kMaxLoadedBytes;
+        HotUpdate::AutoStart = false;
         engine::Screen::SetSafeAreaOverride(std::nullopt);
         engine::Settings::Shared().DeleteAll();
         NewRun();
@@ -228,6 +229,25 @@ TEST_F(HotUpdateTest, BundlesPastTheMemoryBudgetAreRefusedAndTheGameStillStarts)
     EXPECT_EQ(Stored("BuildingTime"), "") << "the next start tries again";
     EXPECT_NE(Find("MainMarker"), nullptr);
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+// A run without a player: the screen presses its own start button, so a changed bundle is
+// fetched and the main scene loads.
+TEST_F(HotUpdateTest, AutoStartFinishesWithoutTheButton) {
+    FirstRun();
+    Restart();
+    HotUpdate::AutoStart = true;
+    ServeBundle("ui", Ui("hello v2"));
+    Serve("build-2", {Line("ui", Ui("hello v2"), 300), Line("shop", Shop("shop v1"), 100)});
+
+    HotUpdate* screen = Launch();
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(screen->m_hotUpdateType2, HotUpdateType2::Part);
+    EXPECT_EQ(Hits("/ui"), 1u);
+    EXPECT_EQ(Hits("/shop"), 0u);
+    EXPECT_EQ(Stored("BuildingTime"), "build-2");
+    EXPECT_NE(Find("MainMarker"), nullptr);
+    EXPECT_EQ(LoadManager::LoadString("hotGreeting"), "hello v2");
 }
 
 TEST_F(HotUpdateTest, FirstRunWaitsForTheButtonThenDownloadsVerifiesStoresAndLoadsById) {
