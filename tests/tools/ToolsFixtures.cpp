@@ -23,7 +23,11 @@ WorkbookCell I(const char* text) {
 const WorkbookCell E{};
 
 std::filesystem::path GoldenDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "golden";
+    std::filesystem::path source(__FILE__);
+    // Ninja may name the source relative to the build folder; ctest runs in the test folder.
+    if (source.is_relative())
+        source = std::filesystem::path(KOVA_TEST_BIN_DIR).parent_path() / source;
+    return source.parent_path() / "golden";
 }
 
 }  // namespace

@@ -89,6 +89,13 @@ TEST_F(CommFunLog, RemoteTestBuildMarksEveryLine) {
     EXPECT_TRUE(Logged("<color=#123456><color=#ff0000>Warning 云测版本: hello</color></color>"));
 }
 
+TEST_F(CommFunLog, DeveloperSettingPrintsWithoutIsDebug) {
+    UseSettings({{"IsDebug", false}, {"IsDevelop", true}});
+    CommFun::Log("developer line");
+    EXPECT_TRUE(Logged("developer line"));
+    EXPECT_TRUE(engine::Log::Enabled());
+}
+
 TEST_F(CommFunLog, StoredForcedLogPrintsInReleaseBuild) {
     UseSettings({{"IsDebug", false}});
     StorageMgr::Storage::setBool("ForcedLog", true);
