@@ -31,12 +31,17 @@ void Log::Error(std::string_view message) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     if (!g_enabled && level == LogLevel::Info) return;
-    // The one place every line passes: secrets and tokens never reach a log.
-    const std::string safe = RedactSecrets(Excerpt(message, kMaxLineBytes));
+    // The one place every line passes: secrets and tokens never reach a log. Most lines
+    // hold neither and pass without a copy.
+    std::string safe;
+    if (message.size() > kMaxLineBytes || MayHoldSecrets(message)) {
+        safe = RedactSecrets(Excerpt(message, kMaxLineBytes));
+        message = safe;
+    }
     if (g_sink) {
-        g_sink(level, safe);
+        g_sink(level, message);
     } else {
-        DefaultSink(level, safe);
+        DefaultSink(level, message);
     }
 }
 

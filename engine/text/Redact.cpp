@@ -68,7 +68,25 @@ bool IsSecretFieldName(std::string_view name) {
     return false;
 }
 
+bool MayHoldSecrets(std::string_view text) {
+    static constexpr std::array<std::string_view, 5> kNames = {"sb", "token", "secret", "password",
+                                                               "ticket"};
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = lower(text[i]);
+        if (c != 's' && c != 't' && c != 'p') continue;
+        for (std::string_view name : kNames) {
+            if (name[0] != c || text.size() - i < name.size()) continue;
+            size_t k = 1;
+            while (k < name.size() && lower(text[i + k]) == name[k]) ++k;
+            if (k == name.size()) return true;
+        }
+    }
+    return false;
+}
+
 std::string RedactSecrets(std::string_view text) {
+    if (!MayHoldSecrets(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t i = 0;

@@ -11,6 +11,10 @@ namespace engine {
 // "token", "secret", "password" or "ticket" (any case).
 bool IsSecretFieldName(std::string_view name);
 
+// False when no secret field name occurs in `text` (any case): RedactSecrets would change
+// nothing. Cheap, and allocates nothing.
+bool MayHoldSecrets(std::string_view text);
+
 // `text` with the value of every secret field replaced by "***": JSON members
 // ("sb":"..." or "sb": 12, also inside escaped JSON text) and query or form fields (sb=...).
 std::string RedactSecrets(std::string_view text);

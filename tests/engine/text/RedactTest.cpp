@@ -36,6 +36,13 @@ TEST(Redact, SecretValuesAreReplacedWhereverTheyStand) {
     }
 }
 
+TEST(Redact, QuickCheckFindsEverySecretNameInAnyCase) {
+    for (const char* text : {"x SB=1", "{\"Access_TOKEN\":2}", "my secret", "PassWord", "ticket"})
+        EXPECT_TRUE(engine::MayHoldSecrets(text)) << text;
+    for (const char* text : {"", "plain line", "s", "tok", "pass word", "同步回应"})
+        EXPECT_FALSE(engine::MayHoldSecrets(text)) << text;
+}
+
 TEST(Redact, ExcerptCutsOnACharacterBoundaryAndSaysHowLongTheTextWas) {
     EXPECT_EQ(engine::Excerpt("short", 10), "short");
     EXPECT_EQ(engine::Excerpt(std::string(20, 'a'), 5), "aaaaa… (20 bytes)");
