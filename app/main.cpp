@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else if (!options.hotUpdateUrl.empty()) {
-        // The hot-update screen loads the main scene itself when it is done.
+        // The hot-update screen loads the main scene itself when it is done; headless, nobody
+        // can press its start button.
+        HotUpdate::AutoStart = headless;
         HotUpdate::RegisterScene("HotUpdateScene", options.hotUpdateUrl);
         if (!engine::SceneManager::LoadScene("HotUpdateScene")) {
             engine::Application::Shutdown();

@@ -3,7 +3,9 @@
 // from the drop weights.
 #include <array>
 #include <functional>
+#include <limits>
 
+#include "board/DropWeights.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/gameConstData.h"
@@ -35,6 +37,7 @@ bool IsPassKind(const gridControll* p) {
 // errors: logged and left out, so a bad entry never skews the draw.
 std::vector<dropPercent> ParseDropTable(const std::string& text) {
     std::vector<dropPercent> rows;
+    std::int64_t total = 0;
     for (const std::string& entry : CommonFunction::SplitFromStringList(text, ";")) {
         if (entry.empty()) continue;
         const std::vector<std::string> parts = CommonFunction::SplitFromStringList(entry, ":");
@@ -43,22 +46,18 @@ std::vector<dropPercent> ParseDropTable(const std::string& text) {
             continue;
         }
         const int weight = CommonFunction::ConvertInt(parts[1]);
-        if (weight < 0) {
-            engine::Log::Warning("GameControll: refill entry '" + entry +
-                                 "' has a negative weight; skipped");
-            continue;
-        }
-        if (weight != 0) rows.push_back({CommonFunction::ConvertInt(parts[0]), weight});
+        if (weight == 0 || !TakeDropWeight(entry, weight, total)) continue;
+        rows.push_back({CommonFunction::ConvertInt(parts[0]), weight});
     }
     return rows;
 }
 
 int WeightedDraw(const std::vector<dropPercent>& rows) {
-    int total = 0;
+    std::int64_t total = 0;
     for (const dropPercent& row : rows) total += row.drop_percent;
-    if (total > 0) {
-        const int r = engine::Random::Range(0, total);
-        int sum = 0;
+    if (total > 0 && total <= std::numeric_limits<int>::max()) {
+        const int r = engine::Random::Range(0, static_cast<int>(total));
+        std::int64_t sum = 0;
         for (const dropPercent& row : rows) {
             sum += row.drop_percent;
             if (sum > r) {

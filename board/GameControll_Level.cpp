@@ -4,6 +4,7 @@
 
 #include "board/BoardServices.h"
 #include "board/CanvasGuide.h"
+#include "board/DropWeights.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/ItemScore.h"
@@ -207,6 +208,7 @@ void GameControll::initConfig() {
     TotalDropPercent = 0;
     if (!_levelBean) return;
     const std::string& table = _levelBean->LevelDB.dropconfig1;
+    std::int64_t total = 0;
     for (const std::string& entry : CommonFunction::SplitFromStringList(table, ";")) {
         if (entry.empty()) continue;
         const std::vector<std::string> parts = CommonFunction::SplitFromStringList(entry, ":");
@@ -217,10 +219,10 @@ void GameControll::initConfig() {
         }
         const int id = CommonFunction::ConvertInt(parts[0]);
         const int weight = CommonFunction::ConvertInt(parts[1]);
-        if (weight == 0) continue;
+        if (weight == 0 || !TakeDropWeight(entry, weight, total)) continue;
         dropList.push_back({id, weight});
-        TotalDropPercent += weight;
     }
+    TotalDropPercent = static_cast<int>(total);
 }
 
 void GameControll::clearnUiEfflayer() {

@@ -1,5 +1,6 @@
 // Obstacle registries, the ready-match test and the weighted refill draws.
 #include <algorithm>
+#include <limits>
 
 #include "board/GameControll.h"
 #include "board/gridControll.h"
@@ -180,7 +181,7 @@ bool GameControll::checkGridIsSameBy(GridPos pos, int m_id) const {
 
 int GameControll::getCreateGridRandomId() const {
     const int r = engine::Random::Range(0, TotalDropPercent);
-    int sum = 0;
+    std::int64_t sum = 0;
     for (const dropPercent& row : dropList) {
         sum += row.drop_percent;
         if (sum > r) return row.g_id == 0 ? RandomPlainColour() : row.g_id;
@@ -189,12 +190,12 @@ int GameControll::getCreateGridRandomId() const {
 }
 
 int GameControll::getGridRandomIdNotClude(int gid) const {
-    int total = 0;
+    std::int64_t total = 0;
     for (const dropPercent& row : dropList)
         if (row.g_id != gid) total += row.drop_percent;
-    if (total <= 0) return RandomPlainColour();
-    const int r = engine::Random::Range(0, total);
-    int sum = 0;
+    if (total <= 0 || total > std::numeric_limits<int>::max()) return RandomPlainColour();
+    const int r = engine::Random::Range(0, static_cast<int>(total));
+    std::int64_t sum = 0;
     for (const dropPercent& row : dropList) {
         if (row.g_id == gid) continue;
         sum += row.drop_percent;

@@ -220,10 +220,20 @@ void gridControll::InitExtenValue(int _value) {
     mAroundType = -1;
     if (!elimateGridInfo) return;
     switch (elimateGridInfo->typeExt) {
-        case 1:
-            mBlood = elimateGridInfo->m_Id == GRID_ID::ID_FROSTING ? _value + 1 : _value;
+        case 1: {
+            // A level file could hold any int here; a hit count outside the range reads as
+            // an unreadable number does.
+            int hits = _value;
+            if (hits < 0 || hits > kMaxHits) {
+                engine::Log::Warning("gridControll: hit count " + std::to_string(_value) +
+                                     " of element " + std::to_string(elimateGridInfo->m_Id) +
+                                     " is outside 0.." + std::to_string(kMaxHits) + "; read as 0");
+                hits = 0;
+            }
+            mBlood = elimateGridInfo->m_Id == GRID_ID::ID_FROSTING ? hits + 1 : hits;
             mNeedAct = true;
             break;
+        }
         case 2:
             aroundTypeList = {_value};
             break;

@@ -110,6 +110,8 @@ class gridControll : public engine::Component {
                    SKILL_TYPE createType);
     void ParseExpStr(std::string_view keyValue, int posx, int posy, GRIDLAYER glayer,
                      SKILL_TYPE createType);
+    // Hit counts read from a level file beyond this are refused (read as 0).
+    static constexpr int kMaxHits = 99;
     void InitExtenValue(int _value);
     std::string getobjName() const;
     void createObjByName(const std::string& objName, bool doAfterId);

@@ -371,10 +371,12 @@ std::vector<std::string> BundleAddressables::Apply(const std::vector<BundlePtr>&
                                      "\"; ignored");
                 continue;
             }
+            // Named apart: clang 14 cannot capture a structured binding in a lambda.
+            KeyInfo& info = it->second;
             WithKind(*kind, [&](auto k) {
                 using K = decltype(k);
                 if (auto index = K::Read(json, MemberOf(*kind), *bundle, finder, key)) {
-                    it->second.overlays.push_back(std::move(index));
+                    info.overlays.push_back(std::move(index));
                 } else {
                     engine::Log::Warning("Bundle '" + bundle->name() + "': " + entry +
                                          " cannot be read; ignored");

@@ -167,6 +167,10 @@ void HotUpdate::AssetBundleVersion(const std::string& Version) {
     MyDebug::Log("HotUpdate: " + std::to_string(m_Lists.size()) + " bundles listed, " +
                  std::to_string(AssetBundleCount()) + " to update");
     RequestAll(HotUpdateType::Cache);
+    if (AutoStart) {
+        MyDebug::Log("HotUpdate: no player to press start; starting the update");
+        StartUpdate();
+    }
 }
 
 void HotUpdate::LosdCacheResource() {
@@ -208,9 +212,20 @@ engine::Routine HotUpdate::RequestAssetBundle(std::shared_ptr<HotUpdateResource>
     MyDebug::Log("HotUpdate: requesting " + request.url + " version " +
                  std::to_string(hotUpdateResource->versionCache));
     engine::BundleResult result = co_await engine::BundleOperation(std::move(request));
-    hotUpdateResource->ab = result.ok ? result.bundle : nullptr;
-    if (!result.ok)
+    hotUpdateResource->ab = nullptr;
+    if (!result.ok) {
         MyDebug::LogWarning("HotUpdate: bundle " + hotUpdateResource->id + ": " + result.error);
+    } else if (HotUpdate* screen = _instance.get();
+               screen && result.bundle &&
+               screen->LoadedBytes() + result.bundle->ByteSize() > MaxLoadedBytes) {
+        MyDebug::LogError("HotUpdate: bundle " + hotUpdateResource->id + " refused: it holds " +
+                          std::to_string(result.bundle->ByteSize()) +
+                          " bytes and the loaded bundles already hold " +
+                          std::to_string(screen->LoadedBytes()) + " of the " +
+                          std::to_string(MaxLoadedBytes) + " bytes allowed");
+    } else {
+        hotUpdateResource->ab = result.bundle;
+    }
     Finish(hotUpdateResource);
 }
 
@@ -248,6 +263,13 @@ void HotUpdate::StartUpdate() {
     isUpdataBuildingTime = true;
     RequestAll(HotUpdateType::Update);
     if (HotUpdateResource::RequestCount == 0) FinishWithStamp();
+}
+
+std::uint64_t HotUpdate::LoadedBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& [id, row] : m_Lists)
+        if (row->ab) total += row->ab->ByteSize();
+    return total;
 }
 
 bool HotUpdate::AllLoaded() const {

@@ -72,6 +72,13 @@ class HotUpdate : public engine::Component {
     static constexpr std::string_view kMainScene = "kovakovaScene";
     // A bundle download that takes longer is abandoned (and fetched again next run).
     static inline double BundleTimeoutSeconds = 600;
+    // All loaded bundles stay in memory for the run: together they may unpack to this much.
+    // A bundle that would go past it is refused with an error line; the game starts without it.
+    static constexpr std::uint64_t kMaxLoadedBytes = std::uint64_t{384} << 20;
+    static inline std::uint64_t MaxLoadedBytes = kMaxLoadedBytes;
+    // A run nobody can press the start button in (headless): the screen presses it itself as
+    // soon as the version list is read.
+    static inline bool AutoStart = false;
 
     // Registers a scene of that name holding the screen, and points the screen at the server
     // `baseUrl` (empty keeps the packaged setting). Load the scene to run the update.
@@ -130,6 +137,8 @@ class HotUpdate : public engine::Component {
   private:
     // Every row has its bundle: only then may the server's stamp be stored.
     bool AllLoaded() const;
+    // Bytes the loaded bundles of the rows hold.
+    std::uint64_t LoadedBytes() const;
     void RequestAll(HotUpdateType type);
     void FinishWithStamp();
 };

@@ -33,11 +33,13 @@ void MyDebug::Colored(std::string_view colour, std::string_view s) {
 void MyDebug::Log(std::string_view s) {
     if (IsEnabled()) engine::Log::Info(s);
 }
+// Errors and warnings print in every build: a release must still say why a bundle or a
+// level was refused.
 void MyDebug::LogError(std::string_view s) {
-    if (IsEnabled()) engine::Log::Error(s);
+    engine::Log::Error(s);
 }
 void MyDebug::LogWarning(std::string_view s) {
-    if (IsEnabled()) engine::Log::Warning(s);
+    engine::Log::Warning(s);
 }
 void MyDebug::LogYellow(std::string_view s) {
     Colored("yellow", s);

@@ -1,7 +1,7 @@
 #pragma once
 // The game half's logging facade. Calls stay in the board, loader and hot-update code at no
-// cost: release builds (NDEBUG) print nothing; debug builds print through the engine log, the
-// colour forms wrapped in rich-text colour markup.
+// cost: release builds (NDEBUG) print only warnings and errors; debug builds print everything
+// through the engine log, the colour forms wrapped in rich-text colour markup.
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,8 +34,8 @@ class MyDebug {
     static void LogViolet(std::string_view s);
     static void LogOrange(std::string_view s);
 
-    // Whether calls print. Defaults to the build kind (off under NDEBUG); tests and developer
-    // builds may switch it at run time.
+    // Whether the debug and colour lines print (warnings and errors always do). Defaults to
+    // the build kind (off under NDEBUG); tests and developer builds may switch it at run time.
     static bool IsEnabled();
     static void SetEnabled(bool enabled);
     static void ResetToBuildDefault();

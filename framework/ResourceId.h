@@ -2,6 +2,7 @@
 // The game's resource ids. Every constant's value is its own name, so code may name a
 // resource either way. The per-level data texts are level1 to level1000.
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // clang-format off
@@ -200,9 +201,14 @@ class ResourceId {
     KOVA_RESOURCE_OTHER_IDS(KOVA_RESOURCE_ID_CONSTANT)
 #undef KOVA_RESOURCE_ID_CONSTANT
 
-    // Every id in declaration order.
+    // Every id in declaration order. The size is spelled out: deducing it from a thousand
+    // initialisers goes past clang's limit on fold expressions.
+#define KOVA_RESOURCE_ID_ONE(name) +1
+    static constexpr std::size_t kCount = 0 KOVA_RESOURCE_LEVEL_IDS(KOVA_RESOURCE_ID_ONE)
+        KOVA_RESOURCE_OTHER_IDS(KOVA_RESOURCE_ID_ONE);
+#undef KOVA_RESOURCE_ID_ONE
 #define KOVA_RESOURCE_ID_ENTRY(name) std::string_view(#name),
-    static constexpr std::array kAll{KOVA_RESOURCE_LEVEL_IDS(KOVA_RESOURCE_ID_ENTRY)
-                                         KOVA_RESOURCE_OTHER_IDS(KOVA_RESOURCE_ID_ENTRY)};
+    static constexpr std::array<std::string_view, kCount> kAll{KOVA_RESOURCE_LEVEL_IDS(
+        KOVA_RESOURCE_ID_ENTRY) KOVA_RESOURCE_OTHER_IDS(KOVA_RESOURCE_ID_ENTRY)};
 #undef KOVA_RESOURCE_ID_ENTRY
 };

@@ -87,6 +87,7 @@ struct AssetBundle::Reader {
             bundle->entries_.emplace(std::move(name), std::move(*bytes));
         }
 
+        bundle->byteSize_ = total;
         auto manifestEntry = bundle->entries_.find(kManifestEntry);
         if (manifestEntry == bundle->entries_.end()) {
             cause = "no " + std::string(kManifestEntry);

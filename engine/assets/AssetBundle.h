@@ -43,6 +43,9 @@ class AssetBundle {
     const std::vector<std::string>& dependencies() const { return dependencies_; }
     const nlohmann::ordered_json& manifest() const { return manifest_; }
 
+    // Bytes its entries hold in memory, the manifest included.
+    std::uint64_t ByteSize() const { return byteSize_; }
+
     // Entry names other than the manifest, sorted.
     std::vector<std::string> GetAllAssetNames() const;
     bool Contains(std::string_view entry) const;
@@ -60,6 +63,7 @@ class AssetBundle {
     std::vector<std::string> dependencies_;
     nlohmann::ordered_json manifest_;
     std::map<std::string, std::string, std::less<>> entries_;
+    std::uint64_t byteSize_ = 0;
 };
 
 // Writes bundles in the form AssetBundle reads: the content tools of the bundle server and

@@ -267,6 +267,8 @@ std::uint64_t BundleCache::Request(BundleRequest request, Completion done) {
     http.url = request.url;
     http.kind = HttpRequest::Kind::File;
     http.timeoutSeconds = request.timeoutSeconds;
+    // A packed bundle is never larger than what it may unpack to.
+    http.maxBytes = static_cast<std::size_t>(AssetBundle::kMaxTotalBytes);
     // Unique per request, so two downloads of one version never share a file.
     http.filePath = Files::FolderOf(PathOf(request.name, request.version)) + "/" +
                     std::to_string(request.version) + ".download-" + std::to_string(id);

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/text/Redact.h"
+
 namespace engine {
 namespace {
 bool g_enabled = true;
+// Longer lines are cut: a line that repeats an outside reply must stay readable and small.
+constexpr size_t kMaxLineBytes = 8 * 1024;
 Log::Sink g_sink;
 
 void DefaultSink(LogLevel level, std::string_view message) {
@@ -26,7 +30,14 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    if (!g_enabled && level != LogLevel::Error) return;
+    if (!g_enabled && level == LogLevel::Info) return;
+    // The one place every line passes: secrets and tokens never reach a log. Most lines
+    // hold neither and pass without a copy.
+    std::string safe;
+    if (message.size() > kMaxLineBytes || MayHoldSecrets(message)) {
+        safe = RedactSecrets(Excerpt(message, kMaxLineBytes));
+        message = safe;
+    }
     if (g_sink) {
         g_sink(level, message);
     } else {

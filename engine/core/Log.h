@@ -1,6 +1,7 @@
 #pragma once
-// Engine log: stderr by default, a switch that silences everything but errors, and a
-// capture hook for tests.
+// Engine log: stderr by default, a switch that silences the info lines (warnings and errors
+// always pass), and a capture hook for tests. Lines are cut to a few kilobytes and secrets
+// are taken out of them (engine/text/Redact.h) before any output sees them.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ class Log {
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // When off, info and warnings are dropped; errors still reach the sink.
+    // When off, info lines are dropped; warnings and errors still reach the sink.
     static void SetEnabled(bool enabled);
     static bool Enabled();
 

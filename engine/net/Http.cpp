@@ -41,6 +41,9 @@ struct Transfer {
     std::string tempPath;
     bool writeFailed = false;
     int writeErrno = 0;
+    std::size_t limit = 0;
+    std::size_t received = 0;  // after unpacking
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -223,7 +226,12 @@ HttpResult Failure(std::string error) {
     return result;
 }
 
+std::string TooLarge(std::size_t limit, const std::string& url) {
+    return "reply larger than " + std::to_string(limit) + " bytes (" + url + ")";
+}
+
 std::string DescribeFailure(const Transfer& t, CURLcode code) {
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return TooLarge(t.limit, t.url);
     const std::string detail =
         t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
     switch (code) {
@@ -260,6 +268,13 @@ std::string DescribeFailure(const Transfer& t, CURLcode code) {
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    // curl hands over unpacked data, so this also stops a small packed reply that unpacks
+    // to far more.
+    if (length > t->limit - t->received) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+    }
+    t->received += length;
     if (t->file) {
         if (std::fwrite(data, 1, length, t->file) != length) {
             t->writeFailed = true;
@@ -320,7 +335,10 @@ std::string StartTransfer(State& s, Transfer& t) {
     if (!t.easy) return "cannot create a transfer";
 
     CURL* e = t.easy;
+    t.limit = request.Limit();
     curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    // Refuses a reply that announces more at once; the write callback catches the others.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
     curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
@@ -418,12 +436,24 @@ Ready ReadLocal(Deferred& d) {
         r.result = Failure("cannot read file " + path + ": " + std::strerror(errno));
         return r;
     }
+    const std::size_t limit = d.request.Limit();
     std::string body;
     char buffer[64 * 1024];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0) body.append(buffer, got);
+    bool tooLarge = false;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
+        if (got > limit - body.size()) {
+            tooLarge = true;
+            break;
+        }
+        body.append(buffer, got);
+    }
     const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
+    if (tooLarge) {
+        r.result = Failure(TooLarge(limit, d.request.url));
+        return r;
+    }
     if (readFailed) {
         r.result = Failure("cannot read file " + path);
         return r;
@@ -515,6 +545,19 @@ void RunDeferred(State& s) {
 }
 
 }  // namespace
+
+std::size_t HttpRequest::Limit() const {
+    if (maxBytes > 0) return maxBytes;
+    switch (kind) {
+        case Kind::Text:
+            return kMaxTextBytes;
+        case Kind::Bytes:
+            return kMaxBytesBytes;
+        case Kind::File:
+            return kMaxFileBytes;
+    }
+    return kMaxTextBytes;
+}
 
 uint64_t Http::Send(HttpRequest request, Completion done) {
     State& s = GetState();

@@ -26,6 +26,15 @@ struct HttpRequest {
     std::string filePath;
     // Text/Bytes: keep whatever body arrived even when the request failed (e.g. a 500 page).
     bool keepBodyOnError = false;
+    // Most bytes the reply may hold after unpacking (gzip and the like); a longer reply fails
+    // the request. 0 takes the kind's default below.
+    std::size_t maxBytes = 0;
+
+    static constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxBytesBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+    // maxBytes, or the kind's default when it is 0.
+    std::size_t Limit() const;
 };
 
 struct HttpResult {
@@ -34,6 +43,7 @@ struct HttpResult {
     // Empty when ok. Otherwise one of: "HTTP <status>", "connection refused (<url>)",
     // "timed out after <s> s (<url>)", "cannot resolve host <host>",
     // "connection closed before the reply was complete (<url>)", "cannot write file <path>: ...",
+    // "reply larger than <n> bytes (<url>)",
     // "file not found: <path>", "unsupported method: <m>", or another curl failure text.
     std::string error;
     std::string body;      // empty on failure unless keepBodyOnError; empty for File

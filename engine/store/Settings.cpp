@@ -40,21 +40,34 @@ void LogWarning(const std::string& message) {
 
 // Errors that say the file itself cannot serve as a store; anything else (busy, disk full, out
 // of memory) is a condition of the moment, and the file is left where it is.
+// Only damage to the content counts: a file that cannot be opened or written (permissions,
+// a read-only disk, an I/O error) may well hold the player's progress, and stays untouched.
 bool MeansUnusableFile(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_ERROR:  // a table of another layout
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
         case SQLITE_FORMAT:
             return true;
         default:
             return false;
     }
+}
+
+// "file:" URI of a path, for the open flags only a URI can carry.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 
 bool Exec(sqlite3* db, const char* sql, int& rc) {
@@ -187,6 +200,11 @@ bool Settings::Open(const std::string& path) {
     }
 
     path_ = path;
+    if (readOnly_) {
+        LogWarning(path +
+                   " cannot be written; its values are read, changes stay in memory "
+                   "and are not saved");
+    }
     // Every key in memory is a pending change here (an unopened store has no file behind it).
     if (!clearAll_) {
         for (auto& [key, value] : loaded) {
@@ -198,6 +216,7 @@ bool Settings::Open(const std::string& path) {
 
 Settings::AttachResult Settings::Attach(const std::string& path, ValueMap& loaded,
                                         std::string& why) {
+    readOnly_ = false;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) {
@@ -221,7 +240,25 @@ Settings::AttachResult Settings::Attach(const std::string& path, ValueMap& loade
         return existed ? AttachResult::Unusable : AttachResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    if (sqlite3_db_readonly(db_, "main") == 1) return reject("it cannot be written");
+    // A store that cannot be written is still the player's: read it as it is.
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    if (readOnly_) {
+        Detach();
+        // Without write access the shared-memory index of the log may be out of reach too;
+        // an immutable open reads the file without it.
+        for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            rc = sqlite3_open_v2((FileUri(path) + mode).c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            std::string probe;
+            if (rc == SQLITE_OK && (rc = QueryText(db_, kHasTable, probe)) == SQLITE_OK) break;
+            Detach();
+        }
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errstr(rc);
+            loaded.clear();
+            return existed && MeansUnusableFile(rc) ? AttachResult::Unusable : AttachResult::Failed;
+        }
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // A damaged file must not be able to switch on schema tricks.
@@ -243,6 +280,7 @@ Settings::AttachResult Settings::Attach(const std::string& path, ValueMap& loade
         }
     }
 
+    if (readOnly_) return AttachResult::Ok;
     // WAL: a commit is one append to the log, and an interrupted one is ignored on the next open.
     // FULL syncs the log at every commit, so a returned Save also survives a power cut.
     if (!Exec(db_, "PRAGMA journal_mode=WAL", rc)) return fail(rc);
@@ -281,12 +319,14 @@ bool Settings::Close() {
     values_.clear();
     dirty_.clear();
     clearAll_ = false;
+    readOnly_ = false;
     return ok;
 }
 
 bool Settings::Save() {
     if (!db_) return false;
     if (!HasUnsavedChanges()) return true;
+    if (readOnly_) return false;
 
     int rc = SQLITE_OK;
     auto write = [&]() {

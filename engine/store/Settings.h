@@ -24,11 +24,13 @@ namespace engine {
 // with another type replaces value and type. HasKey and DeleteKey work on any type.
 //
 // Failures never throw. A file that is not a readable store (garbage bytes, corrupt pages,
-// a foreign table layout, unreadable) is logged, moved aside as "<path>.corrupt" (its journal
-// files likewise, an older copy replaced) and an empty store is started in its place. Rows
-// whose value does not match their type are skipped with a warning. When no file can be used
-// at all (missing folder, a folder at the path, locked by another process), the store keeps
-// working in memory only and says so once on stderr.
+// a foreign table layout) is logged, moved aside as "<path>.corrupt" (its journal files
+// likewise, an older copy replaced) and an empty store is started in its place. A healthy
+// file that cannot be written is opened read-only: its values are read, changes stay in
+// memory (Save answers false) and a warning says so. Rows whose value does not match their
+// type are skipped with a warning. When no file can be used at all (missing folder, a folder
+// at the path, no permission to read, locked by another process), the store keeps working in
+// memory only and says so once on stderr; the file is left as it is.
 class Settings {
   public:
     // In memory only until Open.
@@ -48,6 +50,8 @@ class Settings {
     // last changes of an open store could not be written (they are lost, with a log line).
     bool Close();
     bool IsOpen() const { return db_ != nullptr; }
+    // Open on a file that cannot be written: Save keeps failing, nothing is lost in memory.
+    bool IsReadOnly() const { return db_ != nullptr && readOnly_; }
     // The open file, empty when in memory only.
     const std::string& Path() const { return path_; }
 
@@ -96,6 +100,7 @@ class Settings {
     // (after clearing the table when clearAll_).
     std::set<std::string, std::less<>> dirty_;
     bool clearAll_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace engine

@@ -208,7 +208,7 @@ std::string AcquireConfig::RedactedText(const Json& reply) {
 void AcquireConfig::handleResp(const Json& data) {
     std::optional<Json> config;
     try {
-        CommFun::Log("【拉取配置回应】" + RedactedText(data));
+        CommFun::Log("【拉取配置回应】" + CommHttpCom::ReplyExcerpt(RedactedText(data)));
         _sbsh = 0;
         if (!data.is_object()) throw ReadFailure{"the reply is not an object"};
         const int result = IntMember(data, "result");

@@ -64,11 +64,12 @@ class CommFun {
 
     // ============================================================ logs and error reports
 
-    // Debug log under the SDK tag, printed only when VaAppConfig::IsDebug or the stored flag
-    // "ForcedLog" is on; otherwise the first call switches the engine log off for the run
-    // (LogErr then prints nothing either). A non-empty colour wraps the text in colour markup.
+    // Debug log under the SDK tag, printed only when debugging is asked for: VaAppConfig's
+    // IsDevelop, its IsDebug in a developer build (no NDEBUG), or the stored flag "ForcedLog".
+    // Otherwise the first call switches the engine's info lines off for the run (warnings and
+    // errors still print). A non-empty colour wraps the text in colour markup.
     static void Log(std::string_view value, std::string_view color = {});
-    // Error log under the SDK tag while the engine log is on.
+    // Error log under the SDK tag, always.
     static void LogErr(std::string_view value);
     // Error log "OnCommError: code = <code>, msg = <msg>" and the report pb_comm_err with
     // ErrMsg "Code:<code>|Msg:<msg>", the message cut to its first kErrMsgMaxLength characters

@@ -20,24 +20,36 @@ std::string Tagged(std::string_view value) {
     return VaAppConfig::Ins().tagForLog + ": " + std::string(value);
 }
 
+#ifdef NDEBUG
+constexpr bool kDeveloperBuild = false;
+#else
+constexpr bool kDeveloperBuild = true;
+#endif
+
+// The packaged settings say IsDebug in every build; only a developer build may act on it, a
+// release prints request lines only when asked to on the device.
+bool DebugLinesAsked(const VaAppConfig& settings) {
+    if (settings.IsDevelop || (settings.IsDebug && kDeveloperBuild)) return true;
+    return StorageMgr::Storage::getBool("ForcedLog", false);
+}
+
 }  // namespace
 
 void CommFun::Log(std::string_view value, std::string_view color) {
     const VaAppConfig& settings = VaAppConfig::Ins();
     std::string text(value);
     if (settings.IsRemoteTestOpt) text = "<color=#ff0000>Warning 云测版本: " + text + "</color>";
-    if (settings.IsDebug || StorageMgr::Storage::getBool("ForcedLog", false)) {
+    if (DebugLinesAsked(settings)) {
         if (!color.empty()) text = "<color=" + std::string(color) + ">" + text + "</color>";
         engine::Log::Info(Tagged(text));
         return;
     }
-    // A release build stays silent for the rest of the run, the game's lines included.
+    // A release build drops info lines for the rest of the run, the game's included; warnings
+    // and errors still print.
     if (engine::Log::Enabled()) engine::Log::SetEnabled(false);
 }
 
 void CommFun::LogErr(std::string_view value) {
-    // The engine keeps errors when its log is off; the SDK's error log goes quiet with it.
-    if (!engine::Log::Enabled()) return;
     engine::Log::Error(Tagged("<color=#DD0000>" + std::string(value) + "</color>"));
 }
 

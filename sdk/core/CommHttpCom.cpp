@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskQueue.h"
 #include "engine/net/HttpOperation.h"
+#include "engine/text/Redact.h"
 #include "engine/text/Strings.h"
 #include "engine/text/Utf.h"
 #include "sdk/core/CommFun.h"
@@ -206,11 +207,17 @@ void CommHttpCom::onRsp(std::string_view url, const Callback& cb, std::optional<
     }
     if (failure.empty()) return;
 
-    if (!delivered) CallSafely(cb, "http error ! msg:" + *rsp + "\nError:" + failure, std::nullopt);
-    CommFun::OnError(kErrorCode, *rsp + " | " + failure);
+    const std::string shown = ReplyExcerpt(*rsp);
+    if (!delivered)
+        CallSafely(cb, "http error ! msg:" + shown + "\nError:" + failure, std::nullopt);
+    CommFun::OnError(kErrorCode, shown + " | " + failure);
     if (vantrel::Report* report = VantrelSDK::Report()) {
-        report->SubmitEvent(kHttpErrReport, "ErrMsg", *rsp + "|" + failure, "url", ShownUrl(url));
+        report->SubmitEvent(kHttpErrReport, "ErrMsg", shown + "|" + failure, "url", ShownUrl(url));
     }
+}
+
+std::string CommHttpCom::ReplyExcerpt(std::string_view reply) {
+    return engine::Excerpt(reply, kReplyExcerptBytes);
 }
 
 bool CommHttpCom::IsApiServerAddress(std::string_view url) {

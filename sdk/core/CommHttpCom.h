@@ -7,6 +7,7 @@
 // with an error text (transport failure, HTTP error status, time-out, a reply that is not a
 // JSON object, a request stopped or cancelled with its component), or with the reply object.
 // The caller checks the object's `result`.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,10 @@ class CommHttpCom : public engine::Component {
     static constexpr int kErrorCode = 10006;
     static constexpr std::string_view kHttpErrReport = "pb_dl_http_err";
     static constexpr int kReportUrlMaxLength = 100;
+    // At most this much of an unreadable reply goes into an error text, a log line or a report.
+    static constexpr std::size_t kReplyExcerptBytes = 200;
+    // The reply cut to kReplyExcerptBytes.
+    static std::string ReplyExcerpt(std::string_view reply);
     static constexpr std::string_view kObjectName = "CommHttpCom";
     static constexpr const char* kQueueName = "CommHttpCom";
 

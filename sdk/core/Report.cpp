@@ -8,6 +8,7 @@
 #include "engine/assets/Files.h"
 #include "engine/assets/Paths.h"
 #include "engine/device/Device.h"
+#include "engine/text/Redact.h"
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
@@ -154,6 +155,11 @@ void Report::SubmitEvent(std::string_view eventKey, StringMap dict) {
     try {
         const float invit = InvitBalance100();
         AddCommonPairs(dict, invit);
+        // Reports leave the device: a value carries no secret and no whole outside reply.
+        StringMap safe;
+        for (const auto& [key, value] : dict)
+            safe.Set(key, engine::RedactSecrets(engine::Excerpt(value, kMaxValueBytes)));
+        dict = std::move(safe);
         CommFun::Log("[SubmitEvent] " + std::string(eventKey) + " : " +
                      CommFun::ParseToString(dict));
         ReportCacheList.emplace_front(eventKey);

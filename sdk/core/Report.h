@@ -20,6 +20,8 @@ namespace vantrel {
 class Report {
   public:
     static constexpr std::string_view kAnalyticsFile = "analytics.jsonl";
+    // Longer report values are cut; secrets in them are replaced (engine/text/Redact.h).
+    static constexpr std::size_t kMaxValueBytes = 1024;
     // Channel id handed to the analytics service at its start.
     static constexpr std::string_view kStatChannel = "Android";
 

@@ -48,9 +48,10 @@ CommHttpCom::Callback Filtered(SyncData::Callback callback) {
 
 // As the transport reports an answer it could not read; the callback still runs only once.
 void ReportUnreadable(const std::string& url, const std::string& answer, const std::string& why) {
-    CommFun::OnError(CommHttpCom::kErrorCode, answer + " | " + why);
+    const std::string shown = CommHttpCom::ReplyExcerpt(answer);
+    CommFun::OnError(CommHttpCom::kErrorCode, shown + " | " + why);
     if (Report* report = VantrelSDK::Report()) {
-        report->SubmitEvent(CommHttpCom::kHttpErrReport, "ErrMsg", answer + "|" + why, "url",
+        report->SubmitEvent(CommHttpCom::kHttpErrReport, "ErrMsg", shown + "|" + why, "url",
                             url.substr(0, CommHttpCom::kReportUrlMaxLength));
     }
 }
@@ -64,7 +65,7 @@ std::optional<SyncData::Json> SyncData::onResp(const std::optional<std::string>&
         return std::nullopt;
     }
     if (!resp) return std::nullopt;
-    CommFun::Log("同步回应：" + Text(*resp));
+    CommFun::Log("同步回应：" + CommHttpCom::ReplyExcerpt(Text(*resp)));
     if (ResultOf(*resp) == 0) return resp;
     CommFun::Log("同步失败。");
     return std::nullopt;

@@ -76,6 +76,32 @@ TEST_F(Keys, EachKeyMakesItsKindSpecialHitsAndView) {
     }
 }
 
+// Hit counts from a level file are range-checked: one past the range or at the int's end
+// reads as 0 with a warning, never overflowing the frosting's extra hit.
+TEST_F(Keys, OutOfRangeHitCountsReadAsZero) {
+    UseColours(6);
+    struct Case {
+        const char* key;
+        int layer;
+        int mBlood;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"14.2147483647", GRID_TOP, 1, true}, {"14.99", GRID_TOP, 100, false},
+        {"14.100", GRID_TOP, 1, true},        {"69.2147483647", GRID_CENTER, 0, true},
+        {"69.-5", GRID_CENTER, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ClearLog();
+        Build(Map("-1", {{{4, 4}, c.key}}));
+        gridControll* p = At({4, 4}, c.layer);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mBlood, c.mBlood);
+        EXPECT_EQ(Logged("is outside 0..99; read as 0"), c.warned);
+    }
+}
+
 TEST_F(Keys, ExtensionsDecodeByKind) {
     UseColours(6);
     Build(Map("-1", {{{1, 1}, "27.153"},

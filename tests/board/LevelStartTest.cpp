@@ -214,6 +214,28 @@ TEST_F(Levels, MovesNeverGoBelowZero) {
     EXPECT_FALSE(gc->isStop);
 }
 
+// Weights that would overflow the table's total or are negative are skipped with a warning;
+// draws over the largest possible table stay in range.
+TEST_F(Levels, RefillWeightsNeverOverflowAndNegativesAreSkipped) {
+    auto bean = MakeLevel(20, {1, 2, 3}, {});
+    bean->LevelDB.dropconfig1 = "1:2147483000;2:-5;3:600;4:647;5:1";
+    gameConstData::SetLevelData(1, bean);
+    gc->StartLevel(1);
+    ASSERT_EQ(gc->dropList.size(), 3u);
+    EXPECT_EQ(gc->dropList[0].g_id, 1);
+    EXPECT_EQ(gc->dropList[1].g_id, 3);
+    EXPECT_EQ(gc->dropList[2].g_id, 5);
+    EXPECT_EQ(gc->TotalDropPercent, 2147483601);
+    EXPECT_TRUE(Logged("'2:-5' has a negative weight; skipped"));
+    EXPECT_TRUE(Logged("'4:647' takes the table's total weight past 2147483647; skipped"));
+    for (int i = 0; i < 200; ++i) {
+        const int id = gc->getCreateGridRandomId();
+        EXPECT_TRUE(id == 1 || id == 3 || id == 5) << id;
+        const int other = gc->getGridRandomIdNotClude(1);
+        EXPECT_TRUE(other == 3 || other == 5) << other;
+    }
+}
+
 TEST_F(Levels, RefillTableSkipsZeroWeightsAndSurvivesBadEntries) {
     auto bean = MakeLevel(20, {1, 2, 3}, {});
     bean->LevelDB.dropconfig1 = "1:10;2:0;3:5;;4;x:3;";

@@ -91,11 +91,12 @@ TEST_F(CommonFunctionText, ConvertIntValuesAndLogLines) {
     }
 }
 
-TEST_F(CommonFunctionText, ConvertIntLogsNothingWhileMyDebugIsOff) {
+// Failures are errors: a release build (debug lines off) still says what it could not read.
+TEST_F(CommonFunctionText, ConvertIntLogsFailuresEvenWhileMyDebugIsOff) {
     MyDebug::SetEnabled(false);
     EXPECT_EQ(CommonFunction::ConvertInt("abc"), 0);
     EXPECT_EQ(CommonFunction::ConvertUint("abc"), 0u);
-    EXPECT_TRUE(TakeLines().empty());
+    EXPECT_EQ(TakeLines().size(), 2u);
 }
 
 TEST_F(CommonFunctionText, ConvertUintLogsEveryFailureWithoutTheText) {

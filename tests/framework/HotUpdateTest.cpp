@@ -108,6 +108,8 @@ class HotUpdateTest : public testing_support::EngineFixture {
         LoadVo::SetServerURL("");
         LoadVo::TextTimeoutSeconds = 15;
         HotUpdate::BundleTimeoutSeconds = 600;
+        HotUpdate::MaxLoadedBytes = HotUpdate::kMaxLoadedBytes;
+        HotUpdate::AutoStart = false;
         engine::Screen::SetSafeAreaOverride(std::nullopt);
         engine::Settings::Shared().DeleteAll();
         NewRun();
@@ -195,6 +197,58 @@ class HotUpdateTest : public testing_support::EngineFixture {
     TestHttpServer server;
     size_t baseline = 0;
 };
+
+// Bundles that together unpack past the budget: those that fit load, the next one is refused
+// with an error line, and the game still starts (without storing the stamp).
+TEST_F(HotUpdateTest, BundlesPastTheMemoryBudgetAreRefusedAndTheGameStillStarts) {
+    std::vector<std::string> lines;
+    for (const std::string id : {"b1", "b2", "b3"}) {
+        const std::string bytes =
+            TextBundle(id, "text_" + id, "TextAsset_" + id, std::string(40 * 1024, id.back()));
+        ServeBundle(id, bytes);
+        lines.push_back(Line(id, bytes, static_cast<int>(bytes.size())));
+    }
+    Serve("build-1", lines);
+    HotUpdate::MaxLoadedBytes = 100 * 1024;
+
+    HotUpdate* screen = Launch();
+    ASSERT_TRUE(WaitForVersionList(screen));
+    screen->StartUpdate();
+    ASSERT_TRUE(RunToEnd(screen));
+
+    int loaded = 0;
+    std::uint64_t bytes = 0;
+    for (const auto& [id, row] : screen->m_Lists) {
+        if (!row->ab) continue;
+        ++loaded;
+        bytes += row->ab->ByteSize();
+    }
+    EXPECT_EQ(loaded, 2);
+    EXPECT_LE(bytes, HotUpdate::MaxLoadedBytes);
+    EXPECT_TRUE(Logged("refused: it holds"));
+    EXPECT_EQ(Stored("BuildingTime"), "") << "the next start tries again";
+    EXPECT_NE(Find("MainMarker"), nullptr);
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+// A run without a player: the screen presses its own start button, so a changed bundle is
+// fetched and the main scene loads.
+TEST_F(HotUpdateTest, AutoStartFinishesWithoutTheButton) {
+    FirstRun();
+    Restart();
+    HotUpdate::AutoStart = true;
+    ServeBundle("ui", Ui("hello v2"));
+    Serve("build-2", {Line("ui", Ui("hello v2"), 300), Line("shop", Shop("shop v1"), 100)});
+
+    HotUpdate* screen = Launch();
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(screen->m_hotUpdateType2, HotUpdateType2::Part);
+    EXPECT_EQ(Hits("/ui"), 1u);
+    EXPECT_EQ(Hits("/shop"), 0u);
+    EXPECT_EQ(Stored("BuildingTime"), "build-2");
+    EXPECT_NE(Find("MainMarker"), nullptr);
+    EXPECT_EQ(LoadManager::LoadString("hotGreeting"), "hello v2");
+}
 
 TEST_F(HotUpdateTest, FirstRunWaitsForTheButtonThenDownloadsVerifiesStoresAndLoadsById) {
     ServeBundle("ui", Ui("hello v1"));

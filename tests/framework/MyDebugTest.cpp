@@ -68,7 +68,7 @@ TEST_F(MyDebugTest, ColourFormsWrapTheTextInMarkup) {
                                         "<color=#00FFFF>3,4</color>"}));
 }
 
-TEST_F(MyDebugTest, SilencedBuildPrintsNothingAtAnyLevel) {
+TEST_F(MyDebugTest, SilencedBuildKeepsOnlyWarningsAndErrors) {
     MyDebug::SetEnabled(false);
     MyDebug::Log("a");
     MyDebug::LogWarning("b");
@@ -76,7 +76,8 @@ TEST_F(MyDebugTest, SilencedBuildPrintsNothingAtAnyLevel) {
     MyDebug::LogYellow("d");
     MyDebug::LogCyan(5);
     MyDebug::LogOrange("e");
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"b", "c"}));
+    ClearLog();
     MyDebug::SetEnabled(true);
     MyDebug::LogRed("after");
     EXPECT_EQ(LogLines().size(), 1u);

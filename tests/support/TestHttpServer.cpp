@@ -1,5 +1,7 @@
 #include "tests/support/TestHttpServer.h"
 
+#include <zlib.h>
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -135,6 +137,38 @@ void TestHttpServer::ServeClosingMidReply(const std::string& pattern, std::strin
                                           return false;
                                       });
     });
+}
+
+std::string TestHttpServer::Gzip(std::string_view data) {
+    z_stream z{};
+    // 15 window bits plus 16 asks for the gzip wrapper.
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out;
+    char buffer[64 * 1024];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    int state = Z_OK;
+    while (state != Z_STREAM_END) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof(buffer);
+        state = deflate(&z, Z_FINISH);
+        if (state == Z_STREAM_ERROR) break;
+        out.append(buffer, sizeof(buffer) - z.avail_out);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+void TestHttpServer::ServeGzipBomb(const std::string& pattern, size_t unpackedBytes) {
+    const std::string packed = Gzip(std::string(unpackedBytes, '\0'));
+    for (const char* method : {"GET", "POST"}) {
+        Route(method, pattern, [packed](const httplib::Request&, httplib::Response& response) {
+            // A content type httplib never packs again by itself.
+            response.set_content(packed, "application/octet-stream");
+            response.set_header("Content-Encoding", "gzip");
+        });
+    }
 }
 
 std::vector<RecordedRequest> TestHttpServer::Requests() const {

@@ -54,6 +54,12 @@ class TestHttpServer {
     void ServeNeverAnswering(const std::string& pattern);
     // GET route that announces `declaredLength` bytes, sends `sent` and closes the connection.
     void ServeClosingMidReply(const std::string& pattern, std::string sent, size_t declaredLength);
+    // GET and POST route answering with "Content-Encoding: gzip": `unpackedBytes` zero bytes
+    // packed, a small reply that unpacks to far more.
+    void ServeGzipBomb(const std::string& pattern, size_t unpackedBytes);
+
+    // `data` packed in the gzip format.
+    static std::string Gzip(std::string_view data);
 
     // Requests recorded so far, in arrival order (routed or not).
     std::vector<RecordedRequest> Requests() const;

@@ -670,4 +670,84 @@ TEST_F(HttpTest, FileUrlCopiesIntoAFile) {
     EXPECT_FALSE(fs::exists(request.filePath));
 }
 
+// ----------------------------------------------------------------------------- reply limits
+
+TEST_F(HttpTest, RepliesOverTheLimitFailCleanly) {
+    const std::string big(64 * 1024, 'x');
+    server.ServeText("/announced", big, 200, "application/octet-stream");
+    // No length announced: only the bytes that arrive can tell.
+    server.Get("/streamed", [&big](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [&big](size_t offset, httplib::DataSink& sink) {
+                                                  if (offset >= 4 * big.size()) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  return sink.write(big.data(), big.size());
+                                              });
+    });
+    server.ServeGzipBomb("/bomb", 8 << 20);
+    const std::string fits(1000, 'y');
+    server.ServeText("/fits", fits, 200, "application/octet-stream");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        HttpRequest::Kind kind;
+        std::size_t maxBytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"announced text", "/announced", HttpRequest::Kind::Text, 16 * 1024, false},
+        {"streamed bytes", "/streamed", HttpRequest::Kind::Bytes, 100 * 1024, false},
+        {"streamed file", "/streamed", HttpRequest::Kind::File, 100 * 1024, false},
+        {"gzip bomb, text", "/bomb", HttpRequest::Kind::Text, 1 << 20, false},
+        {"gzip bomb, file", "/bomb", HttpRequest::Kind::File, 1 << 20, false},
+        {"gzip bomb, text default", "/bomb", HttpRequest::Kind::Text, 0, false},
+        {"exactly the limit", "/fits", HttpRequest::Kind::Bytes, 1000, true},
+        {"gzip within the limit", "/bomb", HttpRequest::Kind::Bytes, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Get(server.Url(c.path));
+        request.kind = c.kind;
+        request.maxBytes = c.maxBytes;
+        request.keepBodyOnError = true;
+        if (c.kind == HttpRequest::Kind::File) request.filePath = (dir / "download.bin").string();
+
+        const HttpResult result = Fetch(request);
+
+        EXPECT_EQ(result.ok, c.ok) << result.error;
+        if (c.ok) continue;
+        const std::size_t limit = request.Limit();
+        EXPECT_EQ(result.error,
+                  "reply larger than " + std::to_string(limit) + " bytes (" + request.url + ")");
+        EXPECT_LE(result.body.size(), limit);
+        EXPECT_TRUE(Listing(dir).empty()) << "a refused download leaves no file";
+    }
+}
+
+TEST_F(HttpTest, GzipRepliesArriveUnpacked) {
+    const std::string text = "{\"result\":0,\"text\":\"" + std::string(5000, 'a') + "\"}";
+    const std::string packed = TestHttpServer::Gzip(text);
+    ASSERT_LT(packed.size(), text.size());
+    server.Get("/packed", [&packed](const httplib::Request&, httplib::Response& response) {
+        response.set_content(packed, "application/octet-stream");
+        response.set_header("Content-Encoding", "gzip");
+    });
+    const HttpResult result = Fetch(Get(server.Url("/packed")));
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.body, text);
+}
+
+TEST_F(HttpTest, FileUrlOverTheLimitFails) {
+    WriteAll(dir / "big.txt", std::string(5000, 'z'));
+    HttpRequest request = Get(FileUrl(dir / "big.txt"));
+    request.maxBytes = 4096;
+    const HttpResult result = Fetch(request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_THAT(result.error, StartsWith("reply larger than 4096 bytes"));
+    EXPECT_TRUE(result.body.empty());
+}
+
 }  // namespace

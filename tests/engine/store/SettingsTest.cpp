@@ -390,6 +390,63 @@ TEST(Settings, AnUnusablePathKeepsTheStoreInMemory) {
     EXPECT_FALSE(fs::exists(dir / "folder.corrupt"));
 }
 
+// A healthy store that cannot be written: its values are read, changes stay in memory, and
+// the file is never moved aside. Runs in a child process, which gives up root first (root
+// writes through any file mode); `openDir` also takes write access from the folder.
+void ExpectReadOnlyStoreKeepsItsValues(bool openDir) {
+    TestFolder dir;
+    const std::string path = dir / "settings.db";
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(path));
+        s.SetInt("level", 42);
+        s.SetString("name", "柯基");
+        ASSERT_TRUE(s.Save());
+    }
+    const std::string original = TestFolder::Slurp(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path(), openDir ? fs::perms::all
+                                        : fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    fflush(stderr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        int code = 0;
+        ::testing::internal::CaptureStderr();
+        {
+            Settings s;
+            if (!s.Open(path)) code = 11;
+            if (!code && !s.IsReadOnly()) code = 12;
+            if (!code && (s.GetInt("level") != 42 || s.GetString("name") != "柯基")) code = 13;
+            s.SetInt("level", 43);
+            if (!code && (s.Save() || s.GetInt("level") != 43 || !s.HasUnsavedChanges())) code = 14;
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (!code && log.find(path + " cannot be written") == std::string::npos) code = 15;
+        if (!code && log.find(".corrupt") != std::string::npos) code = 16;
+        if (code) std::fprintf(stderr, "%s", log.c_str());
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    EXPECT_TRUE(TestFolder::Slurp(path) == original);
+}
+
+TEST(Settings, AReadOnlyFileIsReadAndNeverMovedAside) {
+    ExpectReadOnlyStoreKeepsItsValues(/*openDir=*/true);
+}
+
+TEST(Settings, AReadOnlyFileInAReadOnlyFolderIsReadToo) {
+    ExpectReadOnlyStoreKeepsItsValues(/*openDir=*/false);
+}
+
 // ---- Corrupt files ----
 
 std::string RandomBytes(std::size_t n, unsigned seed) {

@@ -89,6 +89,13 @@ TEST_F(CommFunLog, RemoteTestBuildMarksEveryLine) {
     EXPECT_TRUE(Logged("<color=#123456><color=#ff0000>Warning 云测版本: hello</color></color>"));
 }
 
+TEST_F(CommFunLog, DeveloperSettingPrintsWithoutIsDebug) {
+    UseSettings({{"IsDebug", false}, {"IsDevelop", true}});
+    CommFun::Log("developer line");
+    EXPECT_TRUE(Logged("developer line"));
+    EXPECT_TRUE(engine::Log::Enabled());
+}
+
 TEST_F(CommFunLog, StoredForcedLogPrintsInReleaseBuild) {
     UseSettings({{"IsDebug", false}});
     StorageMgr::Storage::setBool("ForcedLog", true);
@@ -97,14 +104,18 @@ TEST_F(CommFunLog, StoredForcedLogPrintsInReleaseBuild) {
     EXPECT_TRUE(engine::Log::Enabled());
 }
 
-TEST_F(CommFunLog, ReleaseBuildSilencesTheLogForTheRun) {
+TEST_F(CommFunLog, ReleaseBuildSilencesDebugLinesButKeepsWarningsAndErrors) {
     UseSettings({{"IsDebug", false}});
     CommFun::Log("hidden");
     EXPECT_FALSE(Logged("hidden"));
     EXPECT_FALSE(engine::Log::Enabled());
 
     CommFun::LogErr("error after the switch-off");
-    EXPECT_FALSE(Logged("error after the switch-off"));
+    EXPECT_TRUE(Logged("error after the switch-off"));
+    engine::Log::Warning("warning after the switch-off");
+    EXPECT_TRUE(Logged("warning after the switch-off"));
+    engine::Log::Info("info after the switch-off");
+    EXPECT_FALSE(Logged("info after the switch-off"));
 
     // The remote switch turns ForcedLog on later: the log stays off for this run.
     StorageMgr::Storage::setBool("ForcedLog", true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -237,6 +239,51 @@ TEST_F(CommHttpComTest, FailuresCompleteOnceWithAnErrorText) {
         } else {
             EXPECT_TRUE(ids.empty());
         }
+    }
+}
+
+// A hostile or broken server: a reply far over the text limit, a small packed reply that
+// unpacks to far more, and an unreadable page under the limit.
+TEST_F(CommHttpComTest, HugeRepliesEndWithAShortErrorAndASmallLog) {
+    UseSettings({{"IsDebug", true}});
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"over the limit", [&] { server_->AnswerText("syn", std::string(6 << 20, 'x')); },
+         "reply larger than"},
+        {"gzip bomb", [&] { server_->http().ServeGzipBomb("/syn", 64 << 20); },
+         "reply larger than"},
+        {"unreadable page",
+         [&] { server_->AnswerText("syn", "<html>" + std::string(1 << 20, 'y')); },
+         "http error ! msg:<html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_ = std::make_unique<FakeApiServer>(vantrel::VaAppConfig::Ins().SignSalt);
+        vantrel::Constants::set_MainHost(server_->BaseUrl());
+        c.arrange();
+        std::filesystem::remove(data_ / std::string(vantrel::Report::kAnalyticsFile));
+        ClearLog();
+
+        Calls calls;
+        CommHttpCom::ins()->get(SignedUrl("syn"), calls.Callback());
+        Finish(calls, 30);
+
+        ASSERT_EQ(calls.calls.size(), 1u);
+        ASSERT_TRUE(calls.calls[0].err);
+        EXPECT_EQ(calls.calls[0].err->rfind(c.errStart, 0), 0u)
+            << calls.calls[0].err->substr(0, 300);
+        EXPECT_LT(calls.calls[0].err->size(), 1000u);
+        std::size_t logged = 0;
+        for (const std::string& line : LogLines()) logged += line.size();
+        EXPECT_LT(logged, 4000u);
+        EXPECT_LT(
+            engine_test::TestFolder::Slurp(data_ / std::string(vantrel::Report::kAnalyticsFile))
+                .size(),
+            8000u);
     }
 }
 

@@ -382,6 +382,47 @@ TEST_F(SyncDataTest, StepStatusAnswerFillsTheStepData) {
     EXPECT_FALSE(r.Query("msg_id").empty());
 }
 
+// Replies may carry the signing key `sb` and tokens; whatever the sync and step-status
+// requests log or report of them, the values never reach a log line or the analytics file.
+TEST_F(SyncDataTest, SecretsInRepliesNeverReachALogOrAReport) {
+    UseSettings({{"IsDebug", true}});
+    UseIdentity();
+    const Json secretMembers = {{"sb", "SECRET-sb-1"},
+                                {"config", {{"sb", "SECRET-sb-2"}, {"sbsh", 1}}},
+                                {"access_token", "SECRET-token-3"}};
+    Json sync = {{"result", 0}};
+    sync.update(secretMembers);
+    server_->AnswerJson("syn", sync);
+    // A step that is no object: reported as an answer that could not be read, whole.
+    Json step = {{"result", 0}, {"2", "not a step"}};
+    step.update(secretMembers);
+    server_->AnswerJson("step_status", step);
+
+    int answers = 0;
+    SyncData::get([&](std::optional<Json>) { ++answers; });
+    SyncData::postStepStatus([&](std::optional<Json>) { ++answers; }, 2);
+    SyncData::getStepStatus(std::make_shared<StepStateData>(),
+                            [&](std::shared_ptr<StepStateData>) { ++answers; });
+    ASSERT_TRUE(PumpUntil([&] { return answers == 3; }));
+    // An unreadable page quoting the key, and a failure naming a signed address.
+    server_->AnswerText("syn", "<html>{\"sb\": \"SECRET-sb-4\"}");
+    SyncData::post([&](std::optional<Json>) { ++answers; }, 1);
+    vantrel::CommFun::OnError(CommHttpCom::kErrorCode,
+                              "failed: http://host/syn?a=1&sb=SECRET-sb-5&token=SECRET-6");
+    ASSERT_TRUE(PumpUntil([&] { return answers == 4; }));
+    Settle();
+
+    EXPECT_TRUE(Logged("同步回应："));
+    EXPECT_TRUE(Logged("\"sb\":\"***\""));
+    EXPECT_GE(CountEvents("pb_dl_http_err"), 2);
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find("SECRET-"), std::string::npos) << line;
+    const std::string reports =
+        engine_test::TestFolder::Slurp(data_ / std::string(vantrel::Report::kAnalyticsFile));
+    EXPECT_NE(reports.find("***"), std::string::npos);
+    EXPECT_EQ(reports.find("SECRET-"), std::string::npos) << reports;
+}
+
 TEST_F(SyncDataTest, RefusedStepStatusAnswersLeaveTheDataAsRestored) {
     struct Case {
         const char* name;
