@@ -72,6 +72,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool rect) 
     if (parent) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
+        go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     }
     objects.push_back(std::move(owned));
     if (buildDepth_ > 0) builtRoots_.push_back(go);
@@ -197,6 +198,7 @@ void World::DestroyNow(Object* object) {
         // Hooks may have re-parented or destroyed parts of the tree; free what is still ours.
         if (!refs.front()) return;
         go->transform_->DetachFromParent();
+        go->RefreshActiveInHierarchy();
         subtree.clear();
         CollectSubtree(go, subtree);
         for (GameObject* g : subtree) {
