@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/BoardTypes.h"
+#include "board/MapGridStore.h"
 #include "board/levelBean.h"
 #include "board/levelInfo.h"
 #include "engine/core/Delegate.h"
@@ -142,7 +143,7 @@ class GameControll : public MyComponent {
     engine::Sequence tipSequenceTo;
     engine::Ref<engine::Transform> parentTran;
     engine::Ref<engine::Transform> bgParentTran;
-    std::map<int, std::map<GridPos, engine::Ref<gridControll>>> mapGridData;
+    MapGridStore mapGridData;
     std::map<GridPos, engine::Ref<GridImage_Di>> mapdi;
     std::vector<GridPos> gridDiIsNotNullList;
     float gameSpeed = 0.15f;

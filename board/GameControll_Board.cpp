@@ -23,6 +23,11 @@ int H() {
     return gameConstData::gridSizeH;
 }
 
+// Every layer the board may name, even when fewer layer roots were built.
+int StoredLayers(size_t builtLayers) {
+    return std::max(static_cast<int>(builtLayers), kGridLayerCount);
+}
+
 void DestroyChildren(engine::Transform* root) {
     if (!root) return;
     for (engine::Transform* child : root->children()) engine::Object::Destroy(child->gameObject());
@@ -45,15 +50,15 @@ engine::Transform* GameControll::LayerRoot(int layer) const {
 
 gridControll* GameControll::getMapGridData(GridPos arrPos, int layindex) const {
     if (isPosCrossBorder(arrPos)) return nullptr;
-    auto layer = mapGridData.find(layindex);
-    if (layer == mapGridData.end()) return nullptr;
-    auto cell = layer->second.find(arrPos);
-    return cell == layer->second.end() ? nullptr : cell->second.get();
+    return mapGridData.Get(arrPos, layindex);
 }
 
 void GameControll::setMapGridData(gridControll* gControll, GridPos arrPos, int glayer) {
     if (isPosCrossBorder(arrPos)) return;
-    mapGridData[glayer][arrPos] = gControll;
+    // Before the first reset the store is empty; give it the whole board.
+    if (mapGridData[GRID_ALBUTTOM].empty())
+        mapGridData.Reset(StoredLayers(gridLayerControl.size()), W(), H());
+    mapGridData.Set(arrPos, glayer, gControll);
     if (gControll && gControll->gameObject())
         gControll->gameObject()->set_name(
             gridControll::CellName(gControll->gameObject()->name(), arrPos));
@@ -160,11 +165,7 @@ void GameControll::reSetMapGridData() {
     mapdi.clear();
     gridDiIsNotNullList.clear();
     for (engine::Transform* root : roots) DestroyChildren(root);
-    for (size_t layer = 0; layer < gridLayerControl.size(); ++layer) {
-        auto& cells = mapGridData[static_cast<int>(layer)];
-        for (int x = 0; x < W(); ++x)
-            for (int y = 0; y < H(); ++y) cells[{x, y}] = nullptr;
-    }
+    mapGridData.Reset(StoredLayers(gridLayerControl.size()), W(), H());
     for (int x = 0; x < W(); ++x)
         for (int y = 0; y < H(); ++y) mapdi[{x, y}] = nullptr;
 }

@@ -22,15 +22,18 @@ Scene* GameObject::scene() const {
     return root->gameObject()->scene_;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    const bool active = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    for (Transform* child : transform_->children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     World::Get().ApplyActivation(this);
 }
 

@@ -38,7 +38,8 @@ class GameObject : public Object {
     Scene* scene() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every activation and re-parenting, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs OnEnable/OnDisable (and a first Awake) on the affected components.
     void SetActive(bool active);
 
@@ -102,6 +103,9 @@ class GameObject : public Object {
     friend class Scene;
     GameObject() = default;
     void Attach(std::unique_ptr<Component> component);
+    // Recomputes this object's active-in-hierarchy from its own flag and its parent's, and
+    // its descendants' when it changed.
+    void RefreshActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -114,6 +118,7 @@ class GameObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     Scene* scene_ = nullptr;  // meaningful on roots; children follow their root
     Transform* transform_ = nullptr;

@@ -52,6 +52,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         gameObject()->scene_ = oldScene;
     }
+    gameObject()->RefreshActiveInHierarchy();
     if (worldPositionStays) {
         set_position(worldPos);
         set_rotation(worldRot);

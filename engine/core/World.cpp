@@ -72,6 +72,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool rect) 
     if (parent) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
+        go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     }
     objects.push_back(std::move(owned));
     if (buildDepth_ > 0) builtRoots_.push_back(go);
@@ -197,6 +198,7 @@ void World::DestroyNow(Object* object) {
         // Hooks may have re-parented or destroyed parts of the tree; free what is still ours.
         if (!refs.front()) return;
         go->transform_->DetachFromParent();
+        go->RefreshActiveInHierarchy();
         subtree.clear();
         CollectSubtree(go, subtree);
         for (GameObject* g : subtree) {
@@ -254,6 +256,7 @@ void World::DestroyPass() {
 void World::Compact() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
+    startsFrom_ = 0;
     behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
                                     [](const Ref<Component>& r) { return !r; }),
                      behaviours.end());
@@ -404,9 +407,19 @@ void World::RunDelayedDestroys() {
     }
 }
 
+bool World::Runs(const Component* c) {
+    return c && c->started_ && c->enabled_ && c->awoken_ && c->gameObject_ &&
+           c->gameObject_->activeInHierarchy_;
+}
+
 void World::RunPendingStarts() {
     size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
+    while (startsFrom_ < count) {
+        const Component* c = behaviours[startsFrom_].get();
+        if (c && !c->started_) break;
+        ++startsFrom_;
+    }
+    for (size_t i = startsFrom_; i < count; ++i) {
         Component* c = behaviours[i].get();
         if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroying_ ||
             !c->gameObject_->activeInHierarchy())
@@ -462,7 +475,7 @@ void World::Step(float dt) {
         size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i].get();
-            if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+            if (!Runs(c)) continue;
             CallHook(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
         RunRoutines(true);
@@ -474,7 +487,7 @@ void World::Step(float dt) {
         size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i].get();
-            if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+            if (!Runs(c)) continue;
             CallHook(c, "Update", [&] { c->Update(); });
         }
     }
@@ -485,7 +498,7 @@ void World::Step(float dt) {
         size_t count = behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = behaviours[i].get();
-            if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+            if (!Runs(c)) continue;
             CallHook(c, "LateUpdate", [&] { c->LateUpdate(); });
         }
     }
@@ -518,6 +531,7 @@ void World::Reset() {
     destroyQueue_.clear();
     TaskQueue::DiscardAll();
     behaviours.clear();
+    startsFrom_ = 0;
     objects.clear();
     buildDepth_ = 0;
     builtRoots_.clear();

@@ -84,6 +84,8 @@ class World {
     void CallHooks(FramePhase phase);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Compact();
+    // Started, enabled, awake and active in the hierarchy: gets the per-frame calls.
+    static bool Runs(const Component* c);
 
     struct RoutineEntry {
         uint64_t id;
@@ -109,6 +111,8 @@ class World {
     std::vector<Ref<GameObject>> builtRoots_;
     int nextOrder_ = 0;
     bool compactNeeded_ = false;
+    // Every behaviour before this index has started or is gone, so the start pass skips them.
+    size_t startsFrom_ = 0;
 
   public:
     struct Hook {
