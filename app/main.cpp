@@ -16,6 +16,7 @@
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/Ad.h"
 #include "sdk/panels/PanelMgr.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
+    vantrel::Ad::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.
