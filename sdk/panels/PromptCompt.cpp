@@ -176,21 +176,21 @@ void PromptCompt::RegisterTemplate() {
         prompt->Lb_TipsAdContent->gameObject()->SetActive(false);
         prompt->Lb_Tips =
             PanelTemplates::Label(body, "Lb_Tips", "", 32, {0, -95}, {520, 70}, palette.accent);
-        engine::Button* confirm = PanelTemplates::Button(body, "Btn_Confirm", kConfirmText, theme,
-                                                         PanelButtonStyle::Confirm, {0, kButtonsY});
-        confirm->onClick.AddListener(
-            engine::Delegate<void()>::Bind(prompt, &PromptCompt::onConfirmClick));
-        prompt->Obj_ConfirmBtn = confirm->gameObject();
-        prompt->Lb_Confirm =
-            confirm->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
-        engine::Button* close = PanelTemplates::Button(body, "Btn_Close", kCloseText, theme,
-                                                       PanelButtonStyle::Cancel, {0, kButtonsY});
-        close->onClick.AddListener(
-            engine::Delegate<void()>::Bind(prompt, &PromptCompt::onCloseClick));
-        prompt->Obj_CloseBtn = close->gameObject();
-        prompt->Lb_Close =
-            close->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
-        close->gameObject()->SetActive(false);
+        // A button of the row with its action, its object and its label.
+        auto rowButton = [&](std::string_view name, std::string_view label, PanelButtonStyle style,
+                             void (PromptCompt::*action)(), engine::Ref<engine::GameObject>& object,
+                             engine::Ref<engine::Text>& text) {
+            engine::Button* button =
+                PanelTemplates::Button(body, name, label, theme, style, {0, kButtonsY});
+            button->onClick.AddListener(engine::Delegate<void()>::Bind(prompt, action));
+            object = button->gameObject();
+            text = button->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+        };
+        rowButton("Btn_Confirm", kConfirmText, PanelButtonStyle::Confirm,
+                  &PromptCompt::onConfirmClick, prompt->Obj_ConfirmBtn, prompt->Lb_Confirm);
+        rowButton("Btn_Close", kCloseText, PanelButtonStyle::Cancel, &PromptCompt::onCloseClick,
+                  prompt->Obj_CloseBtn, prompt->Lb_Close);
+        prompt->Obj_CloseBtn->SetActive(false);
         engine::Button* icon = PanelTemplates::CloseIcon(
             body, "Btn_CloseIcon", theme, {kBodySize.x * 0.5f - 30, kBodySize.y * 0.5f - 30});
         icon->onClick.AddListener(
