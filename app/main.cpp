@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
+#include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/Ad.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::Ad::Install();
+    engine::StandInVideoOverlay::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen.

@@ -25,8 +25,12 @@ class DirectAdClient {
 
     static void Init(const std::string& appId) { Network().Init(appId); }
     // A rewarded ad for the position id; it loads when asked to.
-    static std::shared_ptr<StandInRewardAd> CreateRewardVideoAd(const std::string& posId) {
+    static std::shared_ptr<StandInAd> CreateRewardVideoAd(const std::string& posId) {
         return Network().CreateRewardAd(posId);
+    }
+    // A splash ad for the position id; it loads full-screen when asked to.
+    static std::shared_ptr<StandInAd> CreateSplashAd(const std::string& posId) {
+        return Network().CreateSplashAd(posId);
     }
     // The network behind the client: scripts, presenter and what was asked.
     static StandInAdNetwork& Network();

@@ -14,6 +14,10 @@ MedleyAdClient::AdUnit& StoredUnit() {
     static MedleyAdClient::AdUnit unit;
     return unit;
 }
+float& SplashTimeout() {
+    static float seconds = 0;
+    return seconds;
+}
 }  // namespace
 
 TaskQueue& MedleyAdClient::MainThreadQueue() {
@@ -30,8 +34,8 @@ MedleyAdClient::AdManager& MedleyAdClient::GetAdManager() {
     return manager;
 }
 
-std::shared_ptr<StandInRewardAd> MedleyAdClient::LoadRewardAd(
-    const AdUnit& unit, std::weak_ptr<RewardAdListener> listener) {
+std::shared_ptr<StandInAd> MedleyAdClient::LoadRewardAd(const AdUnit& unit,
+                                                        std::weak_ptr<AdListener> listener) {
     {
         std::lock_guard lock(UnitMutex());
         StoredUnit() = unit;
@@ -41,6 +45,25 @@ std::shared_ptr<StandInRewardAd> MedleyAdClient::LoadRewardAd(
     ad->SetListener(std::move(listener));
     ad->Load();
     return ad;
+}
+
+std::shared_ptr<StandInAd> MedleyAdClient::LoadSplashAd(const AdUnit& unit,
+                                                        std::weak_ptr<AdListener> listener,
+                                                        float timeoutSeconds) {
+    {
+        std::lock_guard lock(UnitMutex());
+        StoredUnit() = unit;
+        SplashTimeout() = timeoutSeconds;
+    }
+    auto ad = Network().CreateSplashAd(unit.posId);
+    ad->SetListener(std::move(listener));
+    ad->Load();
+    return ad;
+}
+
+float MedleyAdClient::LastSplashTimeout() {
+    std::lock_guard lock(UnitMutex());
+    return SplashTimeout();
 }
 
 MedleyAdClient::AdUnit MedleyAdClient::LastUnit() {

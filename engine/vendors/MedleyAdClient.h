@@ -30,7 +30,12 @@ class MedleyAdClient {
         std::string mediaExtra;
         bool express = false;
         VideoOption option;
+        // Splash units: the button type and the download type.
+        int splashButtonType = 0;
+        int downloadType = 0;
     };
+    static constexpr int kSplashButtonFullScreen = 1;
+    static constexpr int kDownloadNoPopup = 0;
 
     // The ad manager: hands out video options.
     class AdManager {
@@ -44,8 +49,14 @@ class MedleyAdClient {
     static void Init(const std::string& appId) { Network().Init(appId); }
     static AdManager& GetAdManager();
     // A rewarded ad for the unit, its load started with `listener`.
-    static std::shared_ptr<StandInRewardAd> LoadRewardAd(const AdUnit& unit,
-                                                         std::weak_ptr<RewardAdListener> listener);
+    static std::shared_ptr<StandInAd> LoadRewardAd(const AdUnit& unit,
+                                                   std::weak_ptr<AdListener> listener);
+    // A splash ad for the unit, its load started with `listener`; no fill within
+    // `timeoutSeconds` reports a time-out.
+    static std::shared_ptr<StandInAd> LoadSplashAd(const AdUnit& unit,
+                                                   std::weak_ptr<AdListener> listener,
+                                                   float timeoutSeconds);
+    static float LastSplashTimeout();
     // The unit of the newest load, for tests.
     static AdUnit LastUnit();
 

@@ -4,65 +4,75 @@
 
 namespace engine {
 
-StandInRewardAd::StandInRewardAd(StandInAdNetwork& network, std::string posId)
-    : network_(network), posId_(std::move(posId)) {}
+StandInAd::StandInAd(StandInAdNetwork& network, std::string posId, Kind kind)
+    : network_(network), posId_(std::move(posId)), kind_(kind) {}
 
-void StandInRewardAd::SetMuted(bool muted) {
+void StandInAd::SetFetchDelay(int ms) {
+    std::lock_guard lock(mutex_);
+    fetchDelay_ = ms;
+}
+
+int StandInAd::fetchDelay() const {
+    std::lock_guard lock(mutex_);
+    return fetchDelay_;
+}
+
+void StandInAd::SetMuted(bool muted) {
     std::lock_guard lock(mutex_);
     muted_ = muted;
 }
 
-bool StandInRewardAd::muted() const {
+bool StandInAd::muted() const {
     std::lock_guard lock(mutex_);
     return muted_;
 }
 
-void StandInRewardAd::SetListener(std::weak_ptr<RewardAdListener> listener) {
+void StandInAd::SetListener(std::weak_ptr<AdListener> listener) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
 }
 
-void StandInRewardAd::Load() {
+void StandInAd::Load() {
     network_.OnLoad(shared_from_this());
 }
 
-void StandInRewardAd::Show() {
+void StandInAd::Show() {
     network_.OnShow(shared_from_this());
 }
 
-bool StandInRewardAd::IsValid() const {
+bool StandInAd::IsValid() const {
     std::lock_guard lock(mutex_);
     return filled_;
 }
 
-int StandInRewardAd::Ecpm() const {
+int StandInAd::Ecpm() const {
     std::lock_guard lock(mutex_);
     return ecpm_;
 }
 
-std::string StandInRewardAd::EcpmLevel() const {
+std::string StandInAd::EcpmLevel() const {
     std::lock_guard lock(mutex_);
     return ecpmLevel_;
 }
 
-std::string StandInRewardAd::PreEcpm() const {
+std::string StandInAd::PreEcpm() const {
     std::lock_guard lock(mutex_);
     return preEcpm_;
 }
 
-std::string StandInRewardAd::SourceName() const {
+std::string StandInAd::SourceName() const {
     std::lock_guard lock(mutex_);
     return source_;
 }
 
-int StandInRewardAd::ShowCount() const {
+int StandInAd::ShowCount() const {
     std::lock_guard lock(mutex_);
     return shows_;
 }
 
-void StandInRewardAd::Fire(std::function<void(RewardAdListener&)> call) {
+void StandInAd::Fire(std::function<void(AdListener&)> call) {
     network_.RunOnNetworkThread([self = shared_from_this(), call = std::move(call)] {
-        std::shared_ptr<RewardAdListener> listener;
+        std::shared_ptr<AdListener> listener;
         {
             std::lock_guard lock(self->mutex_);
             listener = self->listener_.lock();
@@ -119,21 +129,33 @@ int StandInAdNetwork::ShowRequests() const {
     return showRequests_;
 }
 
-std::vector<std::shared_ptr<StandInRewardAd>> StandInAdNetwork::Ads() const {
+std::vector<std::shared_ptr<StandInAd>> StandInAdNetwork::Ads() const {
     std::lock_guard lock(mutex_);
     return ads_;
 }
 
-std::shared_ptr<StandInRewardAd> StandInAdNetwork::LastAd() const {
+std::shared_ptr<StandInAd> StandInAdNetwork::LastAd() const {
     std::lock_guard lock(mutex_);
     return ads_.empty() ? nullptr : ads_.back();
 }
 
-std::shared_ptr<StandInRewardAd> StandInAdNetwork::CreateRewardAd(const std::string& posId) {
-    auto ad = std::make_shared<StandInRewardAd>(*this, posId);
+std::shared_ptr<StandInAd> StandInAdNetwork::CreateRewardAd(const std::string& posId) {
+    auto ad = std::make_shared<StandInAd>(*this, posId);
     std::lock_guard lock(mutex_);
     ads_.push_back(ad);
     return ad;
+}
+
+std::shared_ptr<StandInAd> StandInAdNetwork::CreateSplashAd(const std::string& posId) {
+    auto ad = std::make_shared<StandInAd>(*this, posId, StandInAd::Kind::Splash);
+    std::lock_guard lock(mutex_);
+    ads_.push_back(ad);
+    return ad;
+}
+
+void StandInAdNetwork::SetSplashPresenter(Presenter presenter) {
+    std::lock_guard lock(mutex_);
+    splashPresenter_ = std::move(presenter);
 }
 
 void StandInAdNetwork::RunOnNetworkThread(std::function<void()> job) {
@@ -155,6 +177,7 @@ void StandInAdNetwork::Reset() {
     loadScripts_.clear();
     showScripts_.clear();
     presenter_ = nullptr;
+    splashPresenter_ = nullptr;
     loadRequests_.clear();
     showRequests_ = 0;
     ads_.clear();
@@ -176,7 +199,7 @@ void StandInAdNetwork::Worker() {
     }
 }
 
-void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInRewardAd>& ad) {
+void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInAd>& ad) {
     LoadScript script;
     {
         std::lock_guard lock(mutex_);
@@ -188,7 +211,7 @@ void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInRewardAd>& ad) {
     }
     if (!script.answer) return;
     if (!script.fill) {
-        ad->Fire([script](RewardAdListener& l) { l.OnError(script.errCode, script.errMsg); });
+        ad->Fire([script](AdListener& l) { l.OnError(script.errCode, script.errMsg); });
         return;
     }
     {
@@ -199,17 +222,17 @@ void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInRewardAd>& ad) {
         ad->preEcpm_ = script.preEcpm.empty() ? std::to_string(script.ecpm) : script.preEcpm;
         ad->source_ = script.source;
     }
-    ad->Fire([](RewardAdListener& l) { l.OnLoaded(); });
-    if (script.cache) ad->Fire([](RewardAdListener& l) { l.OnCached(); });
+    ad->Fire([](AdListener& l) { l.OnLoaded(); });
+    if (script.cache) ad->Fire([](AdListener& l) { l.OnCached(); });
 }
 
-void StandInAdNetwork::OnShow(const std::shared_ptr<StandInRewardAd>& ad) {
+void StandInAdNetwork::OnShow(const std::shared_ptr<StandInAd>& ad) {
     Presenter presenter;
     ShowScript script;
     {
         std::lock_guard lock(mutex_);
         ++showRequests_;
-        presenter = presenter_;
+        presenter = ad->kind() == StandInAd::Kind::Splash ? splashPresenter_ : presenter_;
         if (!presenter && !showScripts_.empty()) {
             script = std::move(showScripts_.front());
             showScripts_.pop_front();
@@ -218,6 +241,7 @@ void StandInAdNetwork::OnShow(const std::shared_ptr<StandInRewardAd>& ad) {
     {
         std::lock_guard lock(ad->mutex_);
         ++ad->shows_;
+        if (presenter) ad->filled_ = false;  // played once
     }
     if (presenter) {
         presenter(ad);
@@ -226,18 +250,18 @@ void StandInAdNetwork::OnShow(const std::shared_ptr<StandInRewardAd>& ad) {
     Play(ad, script.outcome, script.errCode, script.errMsg);
 }
 
-void StandInAdNetwork::Play(const std::shared_ptr<StandInRewardAd>& ad, ShowOutcome outcome,
-                            int errCode, const std::string& errMsg) {
+void StandInAdNetwork::Play(const std::shared_ptr<StandInAd>& ad, ShowOutcome outcome, int errCode,
+                            const std::string& errMsg) {
     if (outcome == ShowOutcome::Silent) return;
     {
         std::lock_guard lock(ad->mutex_);
         ad->filled_ = false;
     }
     if (outcome == ShowOutcome::Error) {
-        ad->Fire([errCode, errMsg](RewardAdListener& l) { l.OnError(errCode, errMsg); });
+        ad->Fire([errCode, errMsg](AdListener& l) { l.OnError(errCode, errMsg); });
         return;
     }
-    ad->Fire([outcome](RewardAdListener& l) {
+    ad->Fire([outcome](AdListener& l) {
         l.OnShown();
         l.OnExposed();
         switch (outcome) {

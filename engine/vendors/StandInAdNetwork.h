@@ -17,11 +17,11 @@ namespace engine {
 
 class StandInAdNetwork;
 
-// Callbacks of a rewarded ad, called on the network thread. Every member has an empty
-// default, so a listener takes only what its network delivers.
-class RewardAdListener {
+// Callbacks of an ad (rewarded or splash), called on the network thread. Every member has an
+// empty default, so a listener takes only what its network and format deliver.
+class AdListener {
   public:
-    virtual ~RewardAdListener() = default;
+    virtual ~AdListener() = default;
     virtual void OnLoaded() {}
     virtual void OnCached() {}
     virtual void OnShown() {}
@@ -33,18 +33,29 @@ class RewardAdListener {
     virtual void OnSkipped() {}
     virtual void OnClosed() {}
     virtual void OnError(int /*code*/, const std::string& /*message*/) {}
+    // Splash only: the count-down (milliseconds left) and its end.
+    virtual void OnTick(int /*msLeft*/) {}
+    virtual void OnTimeOver() {}
+    // The fill did not come within the load's time-out.
+    virtual void OnLoadTimeout() {}
 };
 
-// One rewarded ad of a stand-in network for one position id.
-class StandInRewardAd : public std::enable_shared_from_this<StandInRewardAd> {
+// One ad of a stand-in network for one position id: a rewarded video or a splash.
+class StandInAd : public std::enable_shared_from_this<StandInAd> {
   public:
-    StandInRewardAd(StandInAdNetwork& network, std::string posId);
+    enum class Kind { Reward, Splash };
+    StandInAd(StandInAdNetwork& network, std::string posId, Kind kind = Kind::Reward);
+
+    Kind kind() const { return kind_; }
+    // Splash: how long the network may take to fetch, in milliseconds.
+    void SetFetchDelay(int ms);
+    int fetchDelay() const;
 
     const std::string& posId() const { return posId_; }
     void SetMuted(bool muted);
     bool muted() const;
     // Held weakly: a listener that is gone hears nothing.
-    void SetListener(std::weak_ptr<RewardAdListener> listener);
+    void SetListener(std::weak_ptr<AdListener> listener);
     // Starts the load; the next load script (or a fill) answers on the network thread.
     void Load();
     // Plays the ad: the installed presenter shows it, else the next show script runs.
@@ -60,14 +71,16 @@ class StandInRewardAd : public std::enable_shared_from_this<StandInRewardAd> {
     int ShowCount() const;
 
     // Runs `call` with the listener on the network thread (tests fire any callback this way).
-    void Fire(std::function<void(RewardAdListener&)> call);
+    void Fire(std::function<void(AdListener&)> call);
 
   private:
     friend class StandInAdNetwork;
     StandInAdNetwork& network_;
     const std::string posId_;
+    const Kind kind_;
+    int fetchDelay_ = 0;
     mutable std::mutex mutex_;
-    std::weak_ptr<RewardAdListener> listener_;
+    std::weak_ptr<AdListener> listener_;
     bool muted_ = false;
     bool filled_ = false;
     int ecpm_ = 0;
@@ -108,7 +121,7 @@ class StandInAdNetwork {
         std::string errMsg = "show failed";
     };
     // Shows an ad on screen; the ad's callbacks are the presenter's to fire.
-    using Presenter = std::function<void(std::shared_ptr<StandInRewardAd> ad)>;
+    using Presenter = std::function<void(std::shared_ptr<StandInAd> ad)>;
 
     explicit StandInAdNetwork(std::string name);
     ~StandInAdNetwork();
@@ -127,10 +140,13 @@ class StandInAdNetwork {
     std::vector<std::string> LoadRequests() const;
     int ShowRequests() const;
     // The ads handed out (the newest last), for tests that fire callbacks by hand.
-    std::vector<std::shared_ptr<StandInRewardAd>> Ads() const;
-    std::shared_ptr<StandInRewardAd> LastAd() const;
+    std::vector<std::shared_ptr<StandInAd>> Ads() const;
+    std::shared_ptr<StandInAd> LastAd() const;
 
-    std::shared_ptr<StandInRewardAd> CreateRewardAd(const std::string& posId);
+    std::shared_ptr<StandInAd> CreateRewardAd(const std::string& posId);
+    std::shared_ptr<StandInAd> CreateSplashAd(const std::string& posId);
+    // Shows splash ads on screen; without one a splash show runs the show scripts.
+    void SetSplashPresenter(Presenter presenter);
 
     // Runs `job` on the network thread, after every job posted before it.
     void RunOnNetworkThread(std::function<void()> job);
@@ -140,13 +156,13 @@ class StandInAdNetwork {
     void Reset();
 
     // Plays a show script on the ad (the presenter-less path, also used by presenters).
-    static void Play(const std::shared_ptr<StandInRewardAd>& ad, ShowOutcome outcome,
-                     int errCode = 5012, const std::string& errMsg = "show failed");
+    static void Play(const std::shared_ptr<StandInAd>& ad, ShowOutcome outcome, int errCode = 5012,
+                     const std::string& errMsg = "show failed");
 
   private:
-    friend class StandInRewardAd;
-    void OnLoad(const std::shared_ptr<StandInRewardAd>& ad);
-    void OnShow(const std::shared_ptr<StandInRewardAd>& ad);
+    friend class StandInAd;
+    void OnLoad(const std::shared_ptr<StandInAd>& ad);
+    void OnShow(const std::shared_ptr<StandInAd>& ad);
     void Worker();
 
     const std::string name_;
@@ -161,9 +177,10 @@ class StandInAdNetwork {
     std::deque<LoadScript> loadScripts_;
     std::deque<ShowScript> showScripts_;
     Presenter presenter_;
+    Presenter splashPresenter_;
     std::vector<std::string> loadRequests_;
     int showRequests_ = 0;
-    std::vector<std::shared_ptr<StandInRewardAd>> ads_;
+    std::vector<std::shared_ptr<StandInAd>> ads_;
     std::thread thread_;
 };
 

@@ -60,6 +60,7 @@ void Ad::Install() {
     VantrelSDK::Services services = VantrelSDK::services();
     services.adInit = [] { ins().Init(); };
     services.adPreLoadAds = [] { ins().preLoadAds(); };
+    services.splashInit = [] { ins().splash().Init(); };
     services.adInitGMGY = [] { ins().InitGMGY(); };
     services.adInitDANGY = [] { ins().InitDANGY(); };
     services.showRewardVideo = [](int id, int from, std::function<void(bool)> cb) {
@@ -67,6 +68,12 @@ void Ad::Install() {
         ins().ShowRewardVideo(id == 0 ? std::string() : std::to_string(id), from, std::move(cb));
     };
     VantrelSDK::SetServices(std::move(services));
+    VaAppConfig::AdNetworkType = [] { return Type(); };
+
+    // Back from the background after a long while: the pool is refreshed.
+    EventMgr::ins().register_(EVENT_KEY::ON_RESUME, EventHandler([](const EventParam*) {
+                                  ins().rewardVideo()._onResume();
+                              }));
 
     CommFun::GateServices gates = CommFun::gateServices();
     gates.rewardVideoId = [] { return ins().rewardVideo().GetID(); };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sdk/panels/RewardVideo.h"
+#include "sdk/panels/Splash.h"
 
 namespace vantrel {
 
@@ -34,11 +35,13 @@ class Ad {
     void ShowRewardVideo(const std::string& id, int from, BoolCallback cb);
 
     RewardVideo& rewardVideo() { return *RewardVideo_; }
+    vantrel::Splash& splash() { return *Splash_; }
     bool IsInit() const { return _isInit; }
     const std::string& CurrentAdId() const { return CurrentADID; }
 
   private:
     std::shared_ptr<RewardVideo> RewardVideo_ = std::make_shared<RewardVideo>();
+    std::shared_ptr<vantrel::Splash> Splash_ = std::make_shared<vantrel::Splash>();
     bool _isInit = false;
     bool _isInitDANGY = false;
     bool _isInitGMGY = false;

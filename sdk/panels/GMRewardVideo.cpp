@@ -27,7 +27,7 @@ bool FromLoaded() {
 }  // namespace
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class GMRewardVideo::NetworkListener : public engine::RewardAdListener {
+class GMRewardVideo::NetworkListener : public engine::AdListener {
   public:
     explicit NetworkListener(std::weak_ptr<GMRewardVideo> owner) : owner_(std::move(owner)) {}
 

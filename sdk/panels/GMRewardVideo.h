@@ -38,7 +38,7 @@ class GMRewardVideo : public ADBase, public std::enable_shared_from_this<GMRewar
     bool _isLoaded = false;
     bool _isCached = false;
     int _loadTimeout = kLoadTimeout;
-    std::shared_ptr<engine::StandInRewardAd> rewardVideoAd;
+    std::shared_ptr<engine::StandInAd> rewardVideoAd;
     int beginLoadTime = 0;
 };
 

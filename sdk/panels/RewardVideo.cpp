@@ -469,7 +469,7 @@ void RewardVideo::_remove(const ADBase& target) {
 void RewardVideo::_onResume() {
     const int left = Storage::getInt(LOCALKEY::LAST_TIME_LEAVE, 0);
     if (left == 0 || Now() - left < kResumeReloadSeconds) return;
-    if (!CommFun::IsVerified()) return;
+    if (!VantrelSDK::IsInit || !CommFun::IsVerified()) return;
     const std::string id = GetID();
     (void)_cleanInvalidAds(id);
     _loadAd(&id, false);

@@ -24,7 +24,7 @@ bool FromLoaded() {
 }  // namespace
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class TXRewardVideo::NetworkListener : public engine::RewardAdListener {
+class TXRewardVideo::NetworkListener : public engine::AdListener {
   public:
     explicit NetworkListener(std::weak_ptr<TXRewardVideo> owner) : owner_(std::move(owner)) {}
 

@@ -12,11 +12,15 @@
 #include "engine/vendors/MedleyAdClient.h"
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
+#include "sdk/core/CommFun.h"
+#include "sdk/core/EVENT_KEY.h"
+#include "sdk/core/EventMgr.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/SDKManager.h"
 #include "sdk/panels/Ad.h"
 #include "sdk/panels/GMRewardVideo.h"
 #include "sdk/panels/TXRewardVideo.h"
+#include "sdk/panels/VideoIconMgr.h"
 #include "tests/sdk/panels/PanelFixture.h"
 
 namespace {
@@ -280,12 +284,12 @@ TEST_F(RewardVideoTest, AnErrorNeverTurnsTheNextCloseIntoAReward) {
     Answers a;
     Ad::ins().ShowRewardVideo("", 10022, a.cb());
     Settle();
-    std::shared_ptr<engine::StandInRewardAd> shown;
+    std::shared_ptr<engine::StandInAd> shown;
     for (auto& ad : Direct().Ads())
         if (ad->ShowCount() == 1) shown = ad;
     ASSERT_TRUE(shown);
-    shown->Fire([](engine::RewardAdListener& l) { l.OnError(4015, "render"); });
-    shown->Fire([](engine::RewardAdListener& l) { l.OnClosed(); });
+    shown->Fire([](engine::AdListener& l) { l.OnError(4015, "render"); });
+    shown->Fire([](engine::AdListener& l) { l.OnClosed(); });
     Settle(90);
     EXPECT_EQ(a.heard, (std::vector<bool>{false}));
 
@@ -411,6 +415,41 @@ TEST_F(RewardVideoTest, NetworkThreadCallbacksReachThePoolOnlyOnTheMainThread) {
     EXPECT_TRUE(threads.empty());  // never inside the call
     Settle(90);
     EXPECT_EQ(threads, (std::vector<std::thread::id>{main}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardVideoTest, ReturningAfterFiveMinutesRefreshesThePool) {
+    vantrel::CommFun::set_IsVerified(true);
+    vantrel::VantrelSDK::IsInit = true;
+    Configure({{"VideoCfg", "1,0,0,1"}});
+    const int now = static_cast<int>(nowMs_ / 1000);
+    Storage::setInt(vantrel::LOCALKEY::LAST_TIME_LEAVE, now - 299);
+    vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::ON_RESUME);
+    Settle();
+    EXPECT_TRUE(Direct().LoadRequests().empty());
+    Storage::setInt(vantrel::LOCALKEY::LAST_TIME_LEAVE, now - 300);
+    vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::ON_RESUME);
+    Settle();
+    EXPECT_EQ(Direct().LoadRequests(), (std::vector<std::string>{"tx-pos"}));
+    vantrel::VantrelSDK::IsInit = false;
+}
+
+TEST_F(RewardVideoTest, VideoIconsFollowTheHideSwitch) {
+    for (int hide : {0, 1}) {
+        SCOPED_TRACE(hide);
+        Configure({{"IsHideVideoIcon", hide}});
+        engine::GameObject* host = engine::GameObject::Create("Reward");
+        engine::GameObject* icon = engine::GameObject::Create("Icon", host->transform());
+        icon->SetActive(hide == 1);
+        auto* mgr = host->AddComponent<vantrel::VideoIconMgr>();
+        mgr->AdIcons = {engine::Ref<engine::GameObject>(icon), {}};
+        Step();
+        EXPECT_EQ(icon->activeSelf(), hide == 0);
+        engine::GameObject::DestroyImmediate(host);
+    }
 }
 
 }  // namespace
