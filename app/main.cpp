@@ -19,6 +19,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/Ad.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/PushGameMgr.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::Ad::Install();
+    vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
     RegisterAppScenes();
     if (options.level > 0) {
