@@ -453,3 +453,42 @@ TEST_F(RewardVideoTest, VideoIconsFollowTheHideSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RewardVideoTest, RepeatedLoadRequestsWidenTheThrottleUntilAnExposure) {
+    StandInAdNetwork::LoadScript silent;
+    silent.answer = false;
+    Direct().ScriptLoad(silent);
+    LoadOne("tx-pos");  // goes through; its network never answers
+    ASSERT_EQ(Direct().LoadRequests().size(), 1u);
+    for (int i = 0; i < 4; ++i) pool().Load("tx-pos", nullptr);
+    // Each refusal reports the throttle and the refusals before it.
+    for (const char* reported : {"LastTime:1|0", "LastTime:1|1", "LastTime:1|2", "LastTime:1|3"})
+        EXPECT_GT(CountLogged(reported), 0) << reported;
+    EXPECT_EQ(CountLogged("LastTime:1|4"), 0);
+    EXPECT_EQ(CountLogged("过量请求,4|2,进入限制模式!"), 1);
+    EXPECT_EQ(pool().LoadThrottle(), 2);
+    pool().OnAdExposured();
+    EXPECT_EQ(pool().LoadThrottle(), 1);
+    Settle();
+    EXPECT_EQ(Direct().LoadRequests().size(), 1u);
+}
+
+TEST_F(RewardVideoTest, ClicksPastTheDailyClickLimitCloseTheApp) {
+    Configure({{"DailyVideoClickLimit", Json::array({3, 10})}});
+    RingStorage::day().setInt(vantrel::LOCALKEY::VT_DAILY_SHOW_AD_CT, 1);
+    for (int i = 0; i < 4; ++i) pool().OnAdClicked();
+    EXPECT_EQ(RingStorage::day().getValue<int>(vantrel::LOCALKEY::VT_DAILY_CLICK_AD_CT, 0), 4);
+    EXPECT_EQ(CountLogged("ForceClose"), 0);
+
+    // A show is refused now; the fifth click quits and is not counted.
+    Answers refused;
+    pool().show("tx-pos", refused.cb());
+    EXPECT_EQ(refused.heard, (std::vector<bool>{false}));
+    pool().OnAdClicked();
+    EXPECT_EQ(RingStorage::day().getValue<int>(vantrel::LOCALKEY::VT_DAILY_CLICK_AD_CT, 0), 4);
+    EXPECT_EQ(CountLogged("ForceClose"), 1);
+}
+
+}  // namespace
