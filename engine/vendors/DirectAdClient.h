@@ -32,6 +32,10 @@ class DirectAdClient {
     static std::shared_ptr<StandInAd> CreateSplashAd(const std::string& posId) {
         return Network().CreateSplashAd(posId);
     }
+    // A native express loader for the position id (full width, automatic height).
+    static std::shared_ptr<StandInAd> CreateNativeExpressAd(const std::string& posId) {
+        return Network().CreateNativeAd(posId);
+    }
     // The network behind the client: scripts, presenter and what was asked.
     static StandInAdNetwork& Network();
 };

@@ -70,6 +70,39 @@ int StandInAd::ShowCount() const {
     return shows_;
 }
 
+bool StandInAd::IsVideo() const {
+    std::lock_guard lock(mutex_);
+    return video_;
+}
+
+void StandInAd::PreloadVideo() {
+    Fire([](AdListener& l) { l.OnVideoCached(); });
+}
+
+void StandInAd::Render() {
+    {
+        std::lock_guard lock(mutex_);
+        ++renders_;
+    }
+    Fire([](AdListener& l) { l.OnRenderSuccess(); });
+}
+
+void StandInAd::Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    filled_ = false;
+}
+
+bool StandInAd::closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+int StandInAd::RenderCount() const {
+    std::lock_guard lock(mutex_);
+    return renders_;
+}
+
 void StandInAd::Fire(std::function<void(AdListener&)> call) {
     network_.RunOnNetworkThread([self = shared_from_this(), call = std::move(call)] {
         std::shared_ptr<AdListener> listener;
@@ -153,6 +186,13 @@ std::shared_ptr<StandInAd> StandInAdNetwork::CreateSplashAd(const std::string& p
     return ad;
 }
 
+std::shared_ptr<StandInAd> StandInAdNetwork::CreateNativeAd(const std::string& posId) {
+    auto ad = std::make_shared<StandInAd>(*this, posId, StandInAd::Kind::Native);
+    std::lock_guard lock(mutex_);
+    ads_.push_back(ad);
+    return ad;
+}
+
 void StandInAdNetwork::SetSplashPresenter(Presenter presenter) {
     std::lock_guard lock(mutex_);
     splashPresenter_ = std::move(presenter);
@@ -221,6 +261,11 @@ void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInAd>& ad) {
         ad->ecpmLevel_ = script.ecpmLevel;
         ad->preEcpm_ = script.preEcpm.empty() ? std::to_string(script.ecpm) : script.preEcpm;
         ad->source_ = script.source;
+        ad->video_ = script.video;
+    }
+    if (ad->kind() == StandInAd::Kind::Native) {
+        ad->Fire([ad](AdListener& l) { l.OnNativeLoaded({ad}); });
+        return;
     }
     ad->Fire([](AdListener& l) { l.OnLoaded(); });
     if (script.cache) ad->Fire([](AdListener& l) { l.OnCached(); });

@@ -16,6 +16,7 @@
 namespace engine {
 
 class StandInAdNetwork;
+class StandInAd;
 
 // Callbacks of an ad (rewarded or splash), called on the network thread. Every member has an
 // empty default, so a listener takes only what its network and format deliver.
@@ -38,12 +39,18 @@ class AdListener {
     virtual void OnTimeOver() {}
     // The fill did not come within the load's time-out.
     virtual void OnLoadTimeout() {}
+    // Native express only: the views of a load (here the ad itself, one per request), the
+    // render result and a video view's cached media.
+    virtual void OnNativeLoaded(const std::vector<std::shared_ptr<StandInAd>>& /*views*/) {}
+    virtual void OnRenderSuccess() {}
+    virtual void OnRenderFail() {}
+    virtual void OnVideoCached() {}
 };
 
 // One ad of a stand-in network for one position id: a rewarded video or a splash.
 class StandInAd : public std::enable_shared_from_this<StandInAd> {
   public:
-    enum class Kind { Reward, Splash };
+    enum class Kind { Reward, Splash, Native };
     StandInAd(StandInAdNetwork& network, std::string posId, Kind kind = Kind::Reward);
 
     Kind kind() const { return kind_; }
@@ -70,6 +77,14 @@ class StandInAd : public std::enable_shared_from_this<StandInAd> {
     std::string SourceName() const;
     int ShowCount() const;
 
+    // Native views: a video view caches its media first; rendering answers with success.
+    bool IsVideo() const;
+    void PreloadVideo();
+    void Render();
+    void Close();
+    bool closed() const;
+    int RenderCount() const;
+
     // Runs `call` with the listener on the network thread (tests fire any callback this way).
     void Fire(std::function<void(AdListener&)> call);
 
@@ -88,6 +103,9 @@ class StandInAd : public std::enable_shared_from_this<StandInAd> {
     std::string preEcpm_;
     std::string source_;
     int shows_ = 0;
+    bool video_ = false;
+    bool closed_ = false;
+    int renders_ = 0;
 };
 
 class StandInAdNetwork {
@@ -106,6 +124,8 @@ class StandInAdNetwork {
         bool cache = true;
         // False: the network never answers (a time-out).
         bool answer = true;
+        // Native: the view is a video ad.
+        bool video = false;
     };
     // How the next show plays, when no presenter is installed.
     enum class ShowOutcome {
@@ -145,6 +165,8 @@ class StandInAdNetwork {
 
     std::shared_ptr<StandInAd> CreateRewardAd(const std::string& posId);
     std::shared_ptr<StandInAd> CreateSplashAd(const std::string& posId);
+    // A native express loader for the position id; each load fills one view.
+    std::shared_ptr<StandInAd> CreateNativeAd(const std::string& posId);
     // Shows splash ads on screen; without one a splash show runs the show scripts.
     void SetSplashPresenter(Presenter presenter);
 

@@ -17,6 +17,7 @@
 #include "sdk/core/VaAppConfig.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/core/vp_Timer.h"
+#include "sdk/panels/Panel.h"
 
 namespace vantrel {
 
@@ -70,6 +71,12 @@ void Ad::Install() {
     VantrelSDK::SetServices(std::move(services));
     VaAppConfig::AdNetworkType = [] { return Type(); };
 
+    PanelStripServices strips = Panel::stripServices();
+    strips.nativeHideAll = [] { ins().nativeAd().HideAll(); };
+    strips.nativeShow = [] { ins().nativeAd().show(); };
+    strips.nativeShowShort = [] { ins().nativeAd().showShort(); };
+    Panel::SetStripServices(std::move(strips));
+
     // Back from the background after a long while: the pool is refreshed.
     EventMgr::ins().register_(EVENT_KEY::ON_RESUME, EventHandler([](const EventParam*) {
                                   ins().rewardVideo()._onResume();
@@ -122,6 +129,7 @@ void Ad::InitGMGY() {
 
 void Ad::preLoadAds() {
     if (!_isInit) return;
+    NativeAd_->Init();
     RewardVideo_->Init(true);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "sdk/panels/NativeAd.h"
 #include "sdk/panels/RewardVideo.h"
 #include "sdk/panels/Splash.h"
 
@@ -36,12 +37,14 @@ class Ad {
 
     RewardVideo& rewardVideo() { return *RewardVideo_; }
     vantrel::Splash& splash() { return *Splash_; }
+    vantrel::NativeAd& nativeAd() { return *NativeAd_; }
     bool IsInit() const { return _isInit; }
     const std::string& CurrentAdId() const { return CurrentADID; }
 
   private:
     std::shared_ptr<RewardVideo> RewardVideo_ = std::make_shared<RewardVideo>();
     std::shared_ptr<vantrel::Splash> Splash_ = std::make_shared<vantrel::Splash>();
+    std::shared_ptr<vantrel::NativeAd> NativeAd_ = std::make_shared<vantrel::NativeAd>();
     bool _isInit = false;
     bool _isInitDANGY = false;
     bool _isInitGMGY = false;
