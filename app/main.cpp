@@ -14,10 +14,13 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
+#include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/Ad.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 
 namespace {
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::VerifiedClient::Install();
+    vantrel::Ad::Install();
+    vantrel::PushGameMgr::ins().Init();
+    engine::StandInVideoOverlay::Install();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen (and so without the SDK's start,

@@ -14,3 +14,13 @@ void DirectAdClient::Post(std::function<void()> task) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+StandInAdNetwork& DirectAdClient::Network() {
+    // never destroyed: its thread may still answer during static teardown
+    static StandInAdNetwork* network = new StandInAdNetwork(kQueueName);
+    return *network;
+}
+
+}  // namespace engine

@@ -275,7 +275,7 @@ class CommFun {
     // The 1-based band of ecpmPro% x ecpm in the thresholds of ecpmLvMap (first one reached),
     // -1 when none is; "level" + band when isStr. "-1" for an eCPM of -1 or no map.
     static std::string GetEcpmLv(int ecpm, bool isStr = true);
-    // Ads shown today above DailyVideoLimit.
+    // Today's shows reached DailyVideoLimit (absent, non-numeric or 0: no limit).
     static bool IsVideoLimit();
     // With DailyVideoClickLimit [L1, L2] (either 0 or absent: off): clicks today >= L2, or
     // above L1 and above twice today's shows.

@@ -321,8 +321,11 @@ std::string CommFun::GetEcpmLv(int ecpm, bool isStr) {
 }
 
 bool CommFun::IsVideoLimit() {
-    const int limit = Config() ? Config()->DailyVideoLimit() : 0;
-    return RingStorage::day().getValue<int>("VT_DAILY_SHOW_AD_CT", 0) > limit;
+    // At most the limit a day; an absent, non-numeric or non-positive limit sets none.
+    const std::optional<int> limit =
+        Config() ? Config()->getValueByKey<int>("DailyVideoLimit") : std::nullopt;
+    if (!limit || *limit <= 0) return false;
+    return RingStorage::day().getValue<int>("VT_DAILY_SHOW_AD_CT", 0) >= *limit;
 }
 
 bool CommFun::IsVideoClickLimit() {

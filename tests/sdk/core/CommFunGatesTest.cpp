@@ -402,8 +402,11 @@ TEST_F(CommFunGatesTest, DailyVideoLimits) {
     };
     const ShowCase shows[] = {
         {{{"DailyVideoLimit", 0}}, 0, false},
-        {{{"DailyVideoLimit", 0}}, 1, true},
-        {{{"DailyVideoLimit", 5}}, 5, false},
+        {{{"DailyVideoLimit", 0}}, 1, false},
+        {Json::object(), 40, false},
+        {{{"DailyVideoLimit", "many"}}, 40, false},
+        {{{"DailyVideoLimit", 5}}, 4, false},
+        {{{"DailyVideoLimit", 5}}, 5, true},
         {{{"DailyVideoLimit", 5}}, 6, true},
     };
     for (const ShowCase& c : shows) {

@@ -1,0 +1,46 @@
+#pragma once
+// One rewarded video of the direct ad network: drives the network's ad object and hands its
+// callbacks, moved onto the main thread through the network client's queue, to the pool.
+#include <memory>
+#include <string>
+
+#include "engine/vendors/StandInAdNetwork.h"
+#include "sdk/panels/ADBase.h"
+
+namespace vantrel {
+
+class TXRewardVideo : public ADBase, public std::enable_shared_from_this<TXRewardVideo> {
+  public:
+    static constexpr int kLoadTimeout = 60;
+
+    // Made for the position id; its load starts at the queue's next pump.
+    static std::shared_ptr<TXRewardVideo> Create(const std::string& resId,
+                                                 std::weak_ptr<IADListener> pool);
+    TXRewardVideo(const std::string& resId, std::weak_ptr<IADListener> pool);
+
+    void Show() override;
+    void Load() override;
+    bool IsLoaded() const override { return _isLoaded; }
+    bool IsAdValid() const override;
+    bool IsLoadTimeOut() const override;
+
+  private:
+    class NetworkListener;
+    void _load();
+    void _show();
+    // The loaded state with the ad's eCPM, level and source read from the network.
+    void _markLoaded();
+    void _setLoaded(bool loaded);
+
+    std::weak_ptr<IADListener> pool_;
+    std::shared_ptr<NetworkListener> listener_;
+    bool _volumeOn = true;
+    bool _isLoaded = false;
+    bool _isCached = false;
+    int _loadTimeout = kLoadTimeout;
+    std::shared_ptr<engine::StandInAd> rewardVideoAd;
+    bool _isShowInLoaded = false;
+    int beginLoadTime = 0;
+};
+
+}  // namespace vantrel
