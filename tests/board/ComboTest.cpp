@@ -56,7 +56,9 @@ class Combo : public BoardFixture {
 
     // Drags the piece at `first` onto `second`.
     // Steps past the swap's wait: the pair has been handed to the combo.
-    void UntilTriggered() { Step(static_cast<int>(std::ceil(gc->exchageTime / kFrame)) + 1); }
+    void UntilTriggered() {
+        Step(static_cast<int>(std::ceil(ConfigCurve::i()->exchageTime / kFrame)) + 1);
+    }
 
     static bool CountersZero() {
         return !GameControll::GameMovingCount() && !GameControll::GameClearningCount() &&
