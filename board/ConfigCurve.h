@@ -21,13 +21,15 @@ class ConfigCurve : public SettingsAsset<ConfigCurve> {
     std::int32_t exchageZ = -10;    // not read
     engine::AnimationCurve m_Drop;  // not read
     float dropStartSpeed = 0.f;     // not read
-    // A falling piece's acceleration and top speed.
-    float dropAddSpeed = 0.f;
-    float dropmaxSpeed = 0.f;
-    // Start speed, acceleration and turn rate (degrees per second) of a collect flight.
-    float collectSpeed = 0.f;
-    float collectSpeedAcc = 0.f;
-    float collectAngleSpeed = 0.f;
+    // A falling piece's acceleration and top speed, board units.
+    float dropAddSpeed = 2800.f;
+    float dropmaxSpeed = 1400.f;
+    // Start speed, acceleration (units of the goal widget's canvas) and turn rate (degrees per
+    // second) of a collect flight. Without the asset the icons must still fly in: a still
+    // icon would hold the board busy for good.
+    float collectSpeed = 220.f;
+    float collectSpeedAcc = 1000.f;
+    float collectAngleSpeed = 360.f;
     // Scale and alpha of the collected icon over its flight.
     engine::AnimationCurve m_collectScale;
     engine::AnimationCurve m_collectAlpha;

@@ -379,8 +379,6 @@ class GameControll : public MyComponent {
     bool checkCollectHadMeadow() const;
 
     // ---- swap input and matching
-    // Seconds from an accepted swap to its resolution.
-    float exchageTime = 1.f;
     void setClickGrid(bool flg, engine::Vector2 pos, bool isDoubleClick, bool isMouseUp);
     void slideEnd();
     void doExchange();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/BoardServices.h"
+#include "board/ConfigCurve.h"
 #include "board/GameControll.h"
 #include "board/gridControll.h"
 #include "engine/core/Log.h"
@@ -140,7 +141,7 @@ void GameControll::doExchange() {
         useMoves();
         GameMovingCount(1);
         engine::Ref<gridControll> fr = f, sr = s;
-        After(exchageTime, [this, fr, sr] {
+        After(ConfigCurve::i()->exchageTime, [this, fr, sr] {
             triggerSkill(fr.get(), sr.get());
             GameMovingCount(-1);
         });
@@ -176,7 +177,7 @@ void GameControll::doExchange() {
     PlayCreateSkillSound(getCreateSkill(ls, s->m_pos));
     swapListFirst = Refs(lf);
     swapListSecond = Refs(ls);
-    After(exchageTime, [this] { ResolveSwap(); });
+    After(ConfigCurve::i()->exchageTime, [this] { ResolveSwap(); });
 }
 
 void GameControll::ResolveSwap() {

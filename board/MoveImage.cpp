@@ -34,6 +34,14 @@ std::string PoolNameOf(const engine::GameObject& go) {
     return name;
 }
 
+// World units per unit of `target`'s own space; 0 when that space is degenerate (a target
+// scaled to nothing), in which case the flight is measured in world units.
+float TargetUnit(const engine::Transform& target) {
+    const engine::Vector3 s = target.lossyScale();
+    const float unit = std::sqrt(std::fabs(s.x * s.y));
+    return std::isfinite(unit) && unit > 1e-6f ? unit : 0.f;
+}
+
 }  // namespace
 
 void LookAtMoveSystem::OnPlay(float angle, engine::Transform* target, float rotateSpeed,
@@ -95,8 +103,18 @@ void LookAtMoveSystem::Step(float deltaTime) {
     m_TargetValue = -bearing;
     isNeedAcc = UpdateRotate(deltaTime);
 
-    const engine::Vector3 local = target->InverseTransformPoint(t->position());
-    const float c = std::hypot(local.x, local.y);
+    // The flight is measured in the target's units: the speeds and the distances that shape
+    // the turn and the acceleration are tuned for the HUD canvas the widget lives on, while the
+    // flier lives on the board's effect layer, scaled differently. Moving in those same units
+    // keeps the arrival test (distance against this frame's move) at the widget.
+    const float unit = TargetUnit(*target);
+    float c = 0;
+    if (unit > 0) {
+        const engine::Vector3 local = target->InverseTransformPoint(t->position());
+        c = std::hypot(local.x, local.y);
+    } else {
+        c = std::hypot(d.x, d.y);
+    }
     // At the target the growth factors below would divide by zero.
     if (!(c > 0)) {
         Arrive();
@@ -110,7 +128,7 @@ void LookAtMoveSystem::Step(float deltaTime) {
         Arrive();
         return;
     }
-    const engine::Vector3 delta = t->up() * move;
+    const engine::Vector3 delta = t->up() * (move * (unit > 0 ? unit : 1.f));
     if (isAngleToMove && t->childCount() > 0 && t->GetChild(0)->childCount() > 0) {
         engine::Transform* inner = t->GetChild(0)->GetChild(0);
         inner->set_eulerAngles({0, 0, std::atan2(delta.y, delta.x) * engine::kRad2Deg - 90.f});

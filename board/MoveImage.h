@@ -21,14 +21,15 @@ class Transform;
 // Flies its object along its up axis, turning towards `m_gravityPoint` at a rate and with an
 // acceleration that both grow as it closes in. On arrival it sends "EntryPool" + its
 // object's instance id (payload: the object), calls its finish callbacks once and hands the
-// object back to the board's pool.
+// object back to the board's pool. Speeds and distances are in units of the target's own
+// space (for a HUD widget, canvas units of the 720-wide design surface).
 class LookAtMoveSystem : public engine::Component {
   public:
     // The target; none means idle.
     engine::Ref<engine::Transform> m_gravityPoint;
-    float MoveSpeed = 10;    // units per second along the heading
+    float MoveSpeed = 10;    // target units per second along the heading
     float RotateSpeed = 10;  // degrees per second
-    float Acc = 10;          // units per second squared
+    float Acc = 10;          // target units per second squared
     // Heading towards the target, degrees about z.
     float m_TargetValue = 60;
     // Turns by positive angles; fixed for a flight by where it starts.

@@ -229,6 +229,9 @@ class gridControll : public engine::Component {
     void EndMove();
     // Offered for a one-shot hop toward `finalPos`; no board flow calls it.
     void moveByVerc3(engine::Delegate<void()> _action);
+    // Distance fallen since game time `time`, from `moveSpeed` accelerating by the motion
+    // settings' drop acceleration up to their top speed. Offered; no board flow calls it.
+    float DistanceBySpeedAccTime(float time) const;
     void playDropAni();
 
     // ---- clearing

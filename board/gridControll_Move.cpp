@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/ConfigCurve.h"
 #include "board/GameControll.h"
 #include "board/MyAnimation.h"
 #include "board/gridControll.h"
@@ -114,6 +115,15 @@ void gridControll::moveByVerc3(engine::Delegate<void()> _action) {
                                                 self->FinishCallBack();
                                         }),
         gameObject(), t);
+}
+
+float gridControll::DistanceBySpeedAccTime(float time) const {
+    const ConfigCurve& config = *ConfigCurve::i();
+    const float elapsed = std::max(0.f, engine::Time::time() - time);
+    // Without an acceleration the cap could never be reached: the start speed holds.
+    if (!(config.dropAddSpeed > 0)) return moveSpeed * elapsed;
+    return CommonFunction::DistanceBySpeedAccTime(elapsed, moveSpeed, config.dropAddSpeed,
+                                                  config.dropmaxSpeed);
 }
 
 void gridControll::playDropAni() {

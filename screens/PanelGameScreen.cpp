@@ -6,6 +6,7 @@
 
 #include "board/BoardServices.h"
 #include "board/GameControll.h"
+#include "board/MyAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -211,7 +212,7 @@ void PanelGameScreen::updateCollectNum(const std::any& goalId) {
     for (const auto& ref : goalItemList) {
         goalItem* goal = ref.get();
         if (!goal || goal->isComplete || goal->goalId != id) continue;
-        screen_ui::Pulse(goal->transform());
+        MyAnimation::Play(goal->gameObject(), "collectionFX_ani");
         goal->CollectOne();
         return;
     }

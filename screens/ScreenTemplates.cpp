@@ -28,6 +28,7 @@ GameObject* BuildGoalItem(Transform* parent) {
     auto* goal = go->AddComponent<goalItemScreen>();
     goal->parentTBg = ImageNode("Bg", go->transform(), "hud_slot", {0, 0}, {104, 104});
     goal->parentTBgSpriteType3 = Art("goal_slot_fail");
+    // The collect clip "collectionFX_ani" pops the part named "IconBox".
     Transform* iconBox = Node("IconBox", go->transform(), {0, 6}, {90, 90})->transform();
     goal->parentT = Node("parentT", iconBox, {0, 0}, {90, 90})->transform();
     Transform* box =

@@ -1,6 +1,7 @@
 #include "screens/goalItemScreen.h"
 
 #include "board/CollectMoveContorl.h"
+#include "board/ConfigCurve.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/MoveImage.h"
@@ -9,12 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/CommonFunction.h"
 #include "framework/DispathMethod.h"
-#include "screens/CollectFlight.h"
 #include "screens/ScreenUi.h"
 
 namespace {
@@ -110,26 +110,26 @@ void goalItemScreen::OnCollcet(const std::any& worldPosition) {
         moveFinish();
         return;
     }
-    // A reused flier shows this goal's icon and nothing of its last flight.
-    engine::Transform* image = flier->transform()->Find("Icon");
+    // A reused flier shows this goal's icon and nothing of its last flight. The icon is the
+    // flier's own image: its alpha curve fades that image.
     flier->transform()->set_eulerAngles(engine::Vector3::zero());
-    if (image) {
+    if (engine::Transform* image = flier->m_imageRectTransform.get()) {
         image->set_eulerAngles(engine::Vector3::zero());
         for (engine::Transform* child : image->children()) {
             std::string name = child->gameObject()->name();
             if (const auto cut = name.find("(Clone)"); cut != std::string::npos) name.resize(cut);
             EffectManager::addGameObjPool(name, child->gameObject());
         }
-        if (auto* sprite = image->GetComponent<engine::SpriteRenderer>())
-            sprite->sprite = engine::Sprites::Find("board/" + objName);
     }
+    flier->SetImage(engine::Sprites::Find("board/" + objName));
     if (LookAtMoveSystem* mover = flier->m_MoveSystem.get())
         mover->m_funtionFinish.push_back(
             engine::Delegate<void()>::Bind(this, &goalItemScreen::moveFinish));
-    const CollectFlight& flight = CollectFlight::Get();
+    const ConfigCurve& flight = *ConfigCurve::i();
     CollectMoveContorl::OnPlayItem(flier, from, transform(), heading, flight.collectAngleSpeed,
                                    flight.collectSpeed, flight.collectSpeedAcc,
-                                   flight.m_collectScale, flight.m_collectAlpha, kFlightSeconds);
+                                   flight.m_collectScale, flight.m_collectAlpha,
+                                   ConfigCurve::kCollectSeconds);
 }
 
 void goalItemScreen::moveFinish() {

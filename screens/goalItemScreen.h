@@ -46,9 +46,6 @@ class goalItemScreen : public goalItem {
     // The board's direct count (no flight) goes through the widget's display too.
     void CollectOne() override { updateNum(); }
 
-    // The seconds a collected icon takes from the board to the widget.
-    static constexpr float kFlightSeconds = 1.2f;
-
   protected:
     // Starts the icon flight of one reserved piece at `worldPosition`.
     void OnCollcet(const std::any& worldPosition) override;

@@ -9,6 +9,7 @@
 
 #include "board/BoardScene.h"
 #include "board/BoardServices.h"
+#include "board/ConfigCurve.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/GridImage_Di.h"
@@ -50,6 +51,8 @@ class BoardFixture : public testing_support::EngineFixture {
         gameConstData::ClearLevelCache();
         BoardServices::Reset();
         GameControll::ResetBusyCounters();
+        // A test may have changed the served motion settings.
+        ConfigCurve::Reset();
         // Stored overrides and cached reads must not reach the next test.
         LocalData::MemorylInt.clear();
         LocalData::MemoryString.clear();

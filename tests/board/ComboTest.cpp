@@ -52,7 +52,9 @@ class Combo : public BoardFixture {
 
     // Drags the piece at `first` onto `second`.
     // Steps past the swap's wait: the pair has been handed to the combo.
-    void UntilTriggered() { Step(static_cast<int>(std::ceil(gc->exchageTime / kFrame)) + 1); }
+    void UntilTriggered() {
+        Step(static_cast<int>(std::ceil(ConfigCurve::i()->exchageTime / kFrame)) + 1);
+    }
 
     // Steps until the combo has handed every piece it takes to the clearing (the blast
     // counter is back to 0, so nothing has fallen or refilled yet) and answers the cells of

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 
+#include "board/ConfigCurve.h"
 #include "engine/anim/Animation.h"
+#include "engine/core/Time.h"
 #include "framework/CommonFunction.h"
 #include "framework/ConfigSpeed.h"
 #include "framework/DispathMethod.h"
@@ -630,6 +632,26 @@ TEST_F(Motion, AMoveThatCannotStepEndsAtOnce) {
     p->doMoveByList({});
     EXPECT_TRUE(Logged("移动数组为0 无法移动"));
     EXPECT_EQ(GameControll::GameMovingCount(), 0);
+}
+
+TEST_F(Motion, AcceleratedDistanceUsesTheMotionSettingsDropSpeeds) {
+    gridControll* p = At({4, 4});
+    p->moveSpeed = 1;
+    Step(150);  // game time to look back on
+    const float twoSecondsAgo = engine::Time::time() - 2.f;
+    struct Case {
+        float acc, max, distance;
+    };
+    // From 1 at 4 per second squared: the cap of 7 is reached after 1.5 s (6 covered), then
+    // 0.5 s at 7. Without acceleration the start speed holds; a far cap is never reached.
+    for (const Case c : {Case{4, 7, 9.5f}, Case{0, 7, 2}, Case{4, 100, 10}}) {
+        ConfigCurve::i()->dropAddSpeed = c.acc;
+        ConfigCurve::i()->dropmaxSpeed = c.max;
+        EXPECT_NEAR(p->DistanceBySpeedAccTime(twoSecondsAgo), c.distance, 1e-3f)
+            << "acc " << c.acc << ", max " << c.max;
+    }
+    EXPECT_FLOAT_EQ(p->DistanceBySpeedAccTime(engine::Time::time() + 5.f), 0.f)
+        << "a start still to come covers nothing";
 }
 
 TEST_F(Motion, ADestroyedPieceGivesBackItsMovingCount) {

@@ -194,17 +194,45 @@ TEST_F(HomingFlier, RatesStayFiniteThroughALongPauseAndTheFlightStillEnds) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(HomingFlier, ArrivalDistanceIsMeasuredInTheTargetsSpace) {
-    // A target scaled up 100 times: 300 units away in the world is 3 in its space, within
-    // one frame's move of 5 units.
-    GameObject* big = GameObject::Create("big");
-    big->transform()->set_localScale({100, 100, 1});
-    LookAtMoveSystem* mover = Launch({0, 0, 0}, {0, 300, 0}, 0, 360, 300, 0);
-    target->transform()->SetParent(big->transform(), false);
-    target->transform()->set_localPosition({0, 3, 0});
-    Step(1);
-    EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(mover->IsFlying());
+TEST_F(HomingFlier, SpeedAndArrivalAreInTheTargetsUnits) {
+    struct Case {
+        const char* name;
+        float parentScale;  // world units per unit of the target's space
+        float worldGap;     // the target straight above the flier
+        int arrivalFrame;
+    };
+    // Flying straight up at 300 of the target's units per second, 5 per frame, no acceleration.
+    const Case cases[] = {
+        // 300 world units away is 3 of the target's units: within the first frame's move.
+        {"a target scaled up", 100.f, 300.f, 1},
+        // A widget on a canvas of 100 units per world unit: 3 world units are 300 of its
+        // units, a second of flight, and the flier lands on it instead of flying past.
+        {"a canvas widget", 0.01f, 3.f, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* space = GameObject::Create("space");
+        space->transform()->set_localScale({c.parentScale, c.parentScale, 1});
+        LookAtMoveSystem* mover = Launch({0, 0, 0}, {0, c.worldGap, 0}, 0, 360, 300, 0);
+        target->transform()->SetParent(space->transform(), false);
+        target->transform()->set_localPosition({0, c.worldGap / c.parentScale, 0});
+        int frames = 0;
+        Vector3 last = go->transform()->position();
+        while (finished == 0 && frames < 120) {
+            last = go->transform()->position();
+            Step(1);
+            ++frames;
+        }
+        EXPECT_EQ(finished, 1);
+        EXPECT_NEAR(frames, c.arrivalFrame, 1);
+        EXPECT_FALSE(mover->IsFlying());
+        const Vector3 lastInTarget = target->transform()->InverseTransformPoint(last);
+        EXPECT_LE(std::hypot(lastInTarget.x, lastInTarget.y), 5.f + 1e-3f)
+            << "the last frame in the air is within one frame's move of the target";
+        engine::Object::DestroyImmediate(target.get());
+        engine::Object::DestroyImmediate(space);
+        finished = entries = 0;
+    }
 }
 
 TEST_F(HomingFlier, CollectFlightShapesTheCarriedIconWithItsCurves) {

@@ -66,7 +66,7 @@ class Detect : public BoardFixture {
         gc->isRefresh = false;
         // Quick motions: only which swaps are accepted matters here.
         gc->gameSpeed = 0.05f;
-        gc->exchageTime = 0.1f;
+        ConfigCurve::i()->exchageTime = 0.1f;
         gc->ChangeGameState(STATE_GAME);
     }
 

@@ -92,9 +92,11 @@ class ScriptedReplay : public Replay {
 
 TEST_F(ScriptedReplay, SwapsOnLevelTwoSettleAndTheSameSeedReplaysEveryMove) {
     constexpr int kMoves = 6;
-    const std::vector<MoveRecord> first = Play(4242, kMoves);
+    // A seed whose first six moves leave the level open.
+    constexpr unsigned kSeed = 4245;
+    const std::vector<MoveRecord> first = Play(kSeed, kMoves);
     ASSERT_EQ(first.size(), static_cast<size_t>(kMoves));
-    const std::vector<MoveRecord> again = Play(4242, kMoves);
+    const std::vector<MoveRecord> again = Play(kSeed, kMoves);
     ASSERT_EQ(again.size(), first.size());
     for (size_t k = 0; k < first.size(); ++k) {
         SCOPED_TRACE("move " + std::to_string(k + 1));
@@ -104,7 +106,7 @@ TEST_F(ScriptedReplay, SwapsOnLevelTwoSettleAndTheSameSeedReplaysEveryMove) {
         EXPECT_EQ(again[k].goals, first[k].goals);
     }
     // Another seed deals another game.
-    const std::vector<MoveRecord> other = Play(4243, 1);
+    const std::vector<MoveRecord> other = Play(kSeed + 1, 1);
     ASSERT_EQ(other.size(), 1u);
     EXPECT_NE(other[0].board, first[0].board);
 }

@@ -10,6 +10,7 @@
 
 #include "board/BoardScene.h"
 #include "board/BoardServices.h"
+#include "board/ConfigCurve.h"
 #include "board/GameControll.h"
 #include "board/elimateGridInfo.h"
 #include "board/gameConstData.h"
@@ -66,6 +67,8 @@ class ScreensFixture : public testing_support::EngineFixture {
         gameConstData::ClearLevelCache();
         BoardServices::Reset();
         GameControll::ResetBusyCounters();
+        // A test may have changed the served motion settings.
+        ConfigCurve::Reset();
         ClearStore();
         vantrel::Language::Clear();
         EngineFixture::TearDown();
