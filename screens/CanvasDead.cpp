@@ -4,9 +4,12 @@
 
 #include "board/GameControll.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/UserUtility.h"
 #include "screens/AniTransitionClose.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "sdk/core/LangCompt.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/SDKManager.h"
@@ -90,7 +93,7 @@ void CanvasDead::CloseToFail() {
     leaving_ = true;
     CloseTransition();
     OnDisableSound();
-    engine::Templates::Instantiate("CanvasFail", screen_build::OnlyUiRoot());
+    engine::Templates::Instantiate("CanvasFail", screen_ui::OnlyUiRoot());
 }
 
 void CanvasDead::_countDown() {
@@ -114,7 +117,7 @@ void CanvasDead::CloseTransition() {
 
 namespace {
 
-using namespace screen_build;
+using namespace screen_ui;
 
 engine::GameObject* BuildCanvasDead(engine::Transform* parent) {
     engine::GameObject* root = PanelRoot("CanvasDead", parent);
@@ -122,38 +125,39 @@ engine::GameObject* BuildCanvasDead(engine::Transform* parent) {
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
     engine::Transform* body = PanelBody(root, {0, 40}, {600, 640});
-    ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 620}, /*sliced=*/true);
-    engine::Text* title = Label("Title", body, "", 48, {0, 240}, {520, 80});
+    ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 620});
+    engine::Text* title = PanelLabel("Title", body, "", 48, {0, 240}, {520, 80});
     binder->m_TextList.push_back({title, L::DEAD_TITLE, std::nullopt});
     ImageNode("Dog", body, "result/dog_sad", {0, 70}, {240, 240});
-    engine::Text* tip = Label("Tip", body, "", 36, {0, -80}, {520, 60});
+    engine::Text* tip = PanelLabel("Tip", body, "", 36, {0, -80}, {520, 60});
     binder->m_TextList.push_back({tip, L::DEAD_ADD_STEP, std::nullopt});
-    Label("Moves", body, "+" + std::to_string(CanvasDead::kReviveMoves), 56, {0, -135}, {200, 70},
-          {0.86f, 0.33f, 0.1f, 1});
-    panel->labelCount = Label("LabelCount", body, "", 40, {230, 240}, {80, 80});
+    PanelLabel("Moves", body, "+" + std::to_string(CanvasDead::kReviveMoves), 56, {0, -135},
+               {200, 70}, {0.86f, 0.33f, 0.1f, 1});
+    panel->labelCount = PanelLabel("LabelCount", body, "", 40, {230, 240}, {80, 80});
     panel->labelCount->gameObject()->SetActive(false);
 
     engine::Ref<CanvasDead> self = panel;
-    engine::Button* video = ButtonNode("BtnVideo", body, "ui/button", {0, -230}, {400, 110});
+    engine::Button* video = PanelButton("BtnVideo", body, "ui/button", {0, -230}, {400, 110});
     video->onClick.AddListener([self] {
         if (self) self->videoRelive();
     });
     ImageNode("AdIcon", video->transform(), "result/video_icon", {-140, 3}, {64, 48});
-    engine::Text* videoText = Label("Text", video->transform(), "", 40, {30, 3}, {260, 90}, kLight);
+    engine::Text* videoText =
+        PanelLabel("Text", video->transform(), "", 40, {30, 3}, {260, 90}, kWhite);
     binder->m_TextList.push_back({videoText, L::DEAD_RELIFE, std::nullopt});
     panel->btnVideo = video->gameObject();
 
-    engine::Button* score = ButtonNode("BtnVideoScore", body, "ui/button", {0, -230}, {400, 110});
+    engine::Button* score = PanelButton("BtnVideoScore", body, "ui/button", {0, -230}, {400, 110});
     score->onClick.AddListener([self] {
         if (self) self->videoReliveScore();
     });
     ImageNode("CoinIcon", score->transform(), "result/coin", {-140, 3}, {56, 56});
     engine::Text* scoreText =
-        Label("Text", score->transform(), "100", 40, {30, 3}, {260, 90}, kLight);
+        PanelLabel("Text", score->transform(), "100", 40, {30, 3}, {260, 90}, kWhite);
     binder->m_TextList.push_back({scoreText, L::DEAD_RELIFE, std::nullopt});
     panel->btnVideoScore = score->gameObject();
 
-    engine::Button* close = ButtonNode("BtnClose", body, "result/close", {262, 280}, {76, 76});
+    engine::Button* close = PanelButton("BtnClose", body, "result/close", {262, 280}, {76, 76});
     close->onClick.AddListener([self] {
         if (self) self->closeBtn();
     });

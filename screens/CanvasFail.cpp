@@ -9,10 +9,13 @@
 #include "board/levelBean.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/CommonFunction.h"
 #include "framework/UserUtility.h"
 #include "screens/AniTransitionClose.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "screens/goalItemScreen.h"
 #include "sdk/core/LangCompt.h"
 
@@ -100,7 +103,7 @@ void CanvasFail::closeBtn() {
 
 namespace {
 
-using namespace screen_build;
+using namespace screen_ui;
 
 engine::GameObject* BuildCanvasFail(engine::Transform* parent) {
     engine::GameObject* root = PanelRoot("CanvasFail", parent);
@@ -108,22 +111,22 @@ engine::GameObject* BuildCanvasFail(engine::Transform* parent) {
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
     engine::Transform* body = PanelBody(root, {0, 40}, {600, 600});
-    ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 580}, /*sliced=*/true);
-    engine::Text* title = Label("Title", body, "", 48, {0, 220}, {520, 80});
+    ImageNode("Frame", body, "result/panel_dead", {0, 0}, {600, 580});
+    engine::Text* title = PanelLabel("Title", body, "", 48, {0, 220}, {520, 80});
     binder->m_TextList.push_back({title, L::FAIL_TITLE, std::nullopt});
     ImageNode("Dog", body, "result/dog_sad", {0, 90}, {170, 170});
     panel->parentTran = Node("GoalParent", body, {0, -70}, {560, 170})->transform();
 
     engine::Ref<CanvasFail> self = panel;
-    engine::Button* restart = ButtonNode("BtnRestart", body, "ui/button", {0, -215}, {380, 110});
+    engine::Button* restart = PanelButton("BtnRestart", body, "ui/button", {0, -215}, {380, 110});
     restart->onClick.AddListener([self] {
         if (self) self->restartBtn();
     });
     engine::Text* restartText =
-        Label("Text", restart->transform(), "", 40, {0, 2}, {360, 100}, kLight);
+        PanelLabel("Text", restart->transform(), "", 40, {0, 2}, {360, 100}, kWhite);
     binder->m_TextList.push_back({restartText, L::FAIL_RECHALLENGE, std::nullopt});
 
-    engine::Button* close = ButtonNode("BtnClose", body, "result/close", {262, 262}, {76, 76});
+    engine::Button* close = PanelButton("BtnClose", body, "result/close", {262, 262}, {76, 76});
     close->onClick.AddListener([self] {
         if (self) self->closeBtn();
     });

@@ -5,9 +5,12 @@
 #include "engine/core/Find.h"
 #include "engine/core/Templates.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/DelayFunction.h"
 #include "framework/DispathMethod.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "sdk/core/Language.h"
 
 namespace {
@@ -162,27 +165,25 @@ void CanvasGuideScreen::OnCanvasGuideHide(const std::any& /*payload*/) {
 
 namespace {
 
-using namespace screen_build;
+using namespace screen_ui;
 
 engine::GameObject* BuildCanvasGuide(engine::Transform* parent) {
-    engine::GameObject* root = engine::GameObject::Create("CanvasGuide", parent, true);
-    Stretch(root);
+    engine::GameObject* root = Fill("CanvasGuide", parent);
     auto* guide = root->AddComponent<CanvasGuideScreen>();
 
-    engine::GameObject* tips = Node("Tips", root->transform(), {0, 0}, {0, 0});
-    Stretch(tips);
+    engine::GameObject* tips = Fill("Tips", root->transform());
     engine::Image* bubble =
-        ImageNode("ImageTips", tips->transform(), "guide/tip", {80, 330}, {500, 170}, true);
+        ImageNode("ImageTips", tips->transform(), "guide/tip", {80, 330}, {500, 170});
     bubble->raycastTarget = true;
-    engine::Text* text = Label("Text", bubble->transform(),
-                               vantrel::Language::GetText("GUIDE_TIPS1"), 32, {20, 0}, {420, 140});
+    engine::Text* text =
+        PanelLabel("Text", bubble->transform(), vantrel::Language::GetText("GUIDE_TIPS1"), 32,
+                   {20, 0}, {420, 140});
     (void)text;
     guide->Tips = tips;
     guide->ImageTips = bubble->transform();
 
     engine::GameObject* cat = Node("SpineCat", root->transform(), {-250, 330}, {200, 200});
-    engine::Image* dog = AddImage(cat, "result/dog_win_cn");
-    dog->raycastTarget = true;
+    AddImage(cat, "result/dog_win_cn", /*raycast=*/true);
     auto* skeleton = cat->AddComponent<engine::SkeletonPlayer>();
     skeleton->skeletonName = "GuideDog";
     guide->SpineCat = skeleton;

@@ -3,9 +3,12 @@
 
 #include "board/GameControll.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "screens/PanelMainScreen.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "sdk/core/LangCompt.h"
 
 namespace {
@@ -13,7 +16,7 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
-using namespace screen_build;
+using namespace screen_ui;
 using L = vantrel::ELang_Cat1;
 
 // Above the board and the HUD, below the pop-up layers.
@@ -43,10 +46,10 @@ engine::Button* Tap(engine::Button* button, engine::Ref<PanelMainScreen> screen,
 // One profile counter at the top: icon, number box, and an add button when `add` is set.
 engine::Text* Counter(Transform* bar, const std::string& name, const char* icon, float x,
                       engine::Ref<PanelMainScreen> screen, void (PanelMainScreen::*add)()) {
-    Transform* slot = ImageNode(name, bar, "start/counter", {x, 0}, {190, 64}, true)->transform();
+    Transform* slot = ImageNode(name, bar, "start/counter", {x, 0}, {190, 64})->transform();
     ImageNode("Icon", slot, icon, {-78, 2}, {64, 64});
-    engine::Text* number = Label("Num", slot, "0", 32, {6, 0}, {110, 56}, kLight);
-    if (add) Tap(ButtonNode("BtnAdd", slot, "start/plus", {82, 0}, {48, 48}), screen, add);
+    engine::Text* number = PanelLabel("Num", slot, "0", 32, {6, 0}, {110, 56}, kWhite);
+    if (add) Tap(PanelButton("BtnAdd", slot, "start/plus", {82, 0}, {48, 48}), screen, add);
     return number;
 }
 
@@ -59,31 +62,29 @@ GameObject* ConsentRow(Transform* parent, const std::string& name, float y, cons
     constexpr engine::Color kLink{1, 0.93f, 0.45f, 1};
     Transform* row = Node(name, parent, {0, y}, {680, 56})->transform();
     engine::Button* box =
-        Tap(ButtonNode("BtnBox", row, "start/tick_box", {-300, 0}, {48, 48}), screen, toggle);
+        Tap(PanelButton("BtnBox", row, "start/tick_box", {-300, 0}, {48, 48}), screen, toggle);
     GameObject* tick =
         ImageNode("Tick", box->transform(), "start/tick", {4, 6}, {52, 52})->gameObject();
-    engine::Text* leadText = Label("Lead", row, lead, 26, {-110, 0}, {320, 50}, kLight);
+    engine::Text* leadText = PanelLabel("Lead", row, lead, 26, {-110, 0}, {320, 50}, kWhite);
     leadText->alignment = engine::TextAnchor::MiddleLeft;
     engine::Button* first =
-        Tap(ButtonNode("BtnLook1", row, "start/link", {60, 0}, {170, 50}), screen, link1);
-    Label("Text", first->transform(), link1Text, 26, {0, 0}, {170, 50}, kLink);
+        Tap(PanelButton("BtnLook1", row, "start/link", {60, 0}, {170, 50}), screen, link1);
+    PanelLabel("Text", first->transform(), link1Text, 26, {0, 0}, {170, 50}, kLink);
     if (link2) {
         engine::Button* second =
-            Tap(ButtonNode("BtnLook2", row, "start/link", {228, 0}, {170, 50}), screen, link2);
-        Label("Text", second->transform(), link2Text, 26, {0, 0}, {170, 50}, kLink);
+            Tap(PanelButton("BtnLook2", row, "start/link", {228, 0}, {170, 50}), screen, link2);
+        PanelLabel("Text", second->transform(), link2Text, 26, {0, 0}, {170, 50}, kLink);
     }
     return tick;
 }
 
 PanelMainScreen* BuildVariant(Transform* parent, const VariantLook& look) {
-    GameObject* root = Node(look.name, parent, {0, 0}, {0, 0});
-    Stretch(root);
+    GameObject* root = Fill(look.name, parent);
     auto* screen = root->AddComponent<PanelMainScreen>();
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     engine::Ref<PanelMainScreen> self = screen;
-    GameObject* background = Node("Background", root->transform(), {0, 0}, {0, 0});
-    Stretch(background);
-    AddImage(background, look.background);
+    GameObject* background = Fill("Background", root->transform());
+    AddImage(background, look.background, /*raycast=*/true);
 
     Transform* top = Node("TopBar", root->transform(), {0, -60}, {700, 70}, {0.5f, 1})->transform();
     screen->hpNumText =
@@ -93,24 +94,26 @@ PanelMainScreen* BuildVariant(Transform* parent, const VariantLook& look) {
     screen->starNumText = Counter(top, "Star", "start/icon_star", 230, self, nullptr);
 
     engine::Button* age =
-        Tap(ButtonNode("BtnAgeTip", root->transform(), "start/age_tip", {-290, 470}, {110, 130}),
+        Tap(PanelButton("BtnAgeTip", root->transform(), "start/age_tip", {-290, 470}, {110, 130}),
             self, &PanelMainScreen::onBtnAgeTip);
     (void)age;
 
     ImageNode("Logo", root->transform(), "start/logo", {0, 300}, {560, 420});
-    Label("Title", root->transform(), "kovakova", 72, {0, 205}, {460, 100}, {0.85f, 0.3f, 0.1f, 1});
-    screen->leveNumText = Label("LevelNum", root->transform(), "", 40, {0, 60}, {400, 60}, kLight);
+    PanelLabel("Title", root->transform(), "kovakova", 72, {0, 205}, {460, 100},
+               {0.85f, 0.3f, 0.1f, 1});
+    screen->leveNumText =
+        PanelLabel("LevelNum", root->transform(), "", 40, {0, 60}, {400, 60}, kWhite);
 
     engine::Text* loading =
-        Label("TextLoading", root->transform(), "", 40, {0, -250}, {500, 70}, kLight);
+        PanelLabel("TextLoading", root->transform(), "", 40, {0, -250}, {500, 70}, kWhite);
     binder->m_TextList.push_back({loading, L::MAIN_LOADING, std::nullopt});
     screen->TextLoading = loading->gameObject();
 
     auto bigButton = [&](const std::string& name, const char* art, float y, L key,
                          void (PanelMainScreen::*member)()) {
         engine::Button* b =
-            Tap(ButtonNode(name, root->transform(), art, {0, y}, {420, 120}), self, member);
-        engine::Text* text = Label("Text", b->transform(), "", 46, {0, 3}, {400, 110}, kLight);
+            Tap(PanelButton(name, root->transform(), art, {0, y}, {420, 120}), self, member);
+        engine::Text* text = PanelLabel("Text", b->transform(), "", 46, {0, 3}, {400, 110}, kWhite);
         binder->m_TextList.push_back({text, key, std::nullopt});
         return b->gameObject();
     };
@@ -134,10 +137,10 @@ PanelMainScreen* BuildVariant(Transform* parent, const VariantLook& look) {
     screen->m_ysxyGG->SetActive(false);
 
     engine::Text* advice =
-        Label("Advice", root->transform(), "", 20, {0, -600}, {680, 56}, {1, 1, 1, 0.85f});
+        PanelLabel("Advice", root->transform(), "", 20, {0, -600}, {680, 56}, {1, 1, 1, 0.85f});
     binder->m_TextList.push_back({advice, L::MAIN_HEALTH_GAME_ADVICE, std::nullopt});
     screen->gameVersionText =
-        Label("Version", root->transform(), "", 22, {300, -625}, {120, 30}, {1, 1, 1, 0.7f});
+        PanelLabel("Version", root->transform(), "", 22, {300, -625}, {120, 30}, {1, 1, 1, 0.7f});
     return screen;
 }
 

@@ -4,12 +4,15 @@
 #include "board/GameControll.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/AudioControl.h"
 #include "framework/LayerControl.h"
 #include "framework/LocalData.h"
 #include "framework/UserUtility.h"
 #include "screens/AgreementPages.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "sdk/core/LangCompt.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/SDKManager.h"
@@ -138,22 +141,20 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector2;
-using namespace screen_build;
+using namespace screen_ui;
 
 // A volume slider: track, fill and a round handle, 0..1.
 engine::Slider* VolumeSlider(const std::string& name, engine::Transform* parent, Vector2 position) {
     constexpr Vector2 kSize{340, 34};
     GameObject* go = Node(name, parent, position, kSize);
-    AddImage(go, "pause/slider_track", /*sliced=*/true);
+    AddImage(go, "pause/slider_track", /*raycast=*/true);
     auto* slider = go->AddComponent<engine::Slider>();
-    GameObject* fillArea = Node("Fill Area", go->transform(), {0, 0}, {0, 0});
-    Stretch(fillArea);
+    GameObject* fillArea = Fill("Fill Area", go->transform());
     GameObject* fill = Node("Fill", fillArea->transform(), {0, 0}, {0, 0});
-    AddImage(fill, "pause/slider_fill", /*sliced=*/true)->raycastTarget = false;
-    GameObject* handleArea = Node("Handle Area", go->transform(), {0, 0}, {0, 0});
-    Stretch(handleArea);
+    AddImage(fill, "pause/slider_fill");
+    GameObject* handleArea = Fill("Handle Area", go->transform());
     GameObject* handle = Node("Handle", handleArea->transform(), {0, 0}, {56, 20});
-    AddImage(handle, "pause/slider_handle")->raycastTarget = false;
+    AddImage(handle, "pause/slider_handle");
     slider->fillRect = fill->rectTransform();
     slider->handleRect = handle->rectTransform();
     return slider;
@@ -165,12 +166,13 @@ GameObject* BuildPanelPause(engine::Transform* parent) {
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
     engine::Transform* body = PanelBody(root, {0, 20}, {600, 820});
-    ImageNode("Frame", body, "pause/panel", {0, 0}, {600, 800}, /*sliced=*/true);
-    engine::Text* title = Label("Title", body, "", 52, {0, 330}, {480, 80});
+    ImageNode("Frame", body, "pause/panel", {0, 0}, {600, 800});
+    engine::Text* title = PanelLabel("Title", body, "", 52, {0, 330}, {480, 80});
     binder->m_TextList.push_back({title, L::SETTING_TITLE, std::nullopt});
     engine::Ref<PanelPause> self = panel;
 
-    engine::Button* music = ButtonNode("BtnMusic", body, "pause/icon_music", {-200, 200}, {96, 96});
+    engine::Button* music =
+        PanelButton("BtnMusic", body, "pause/icon_music", {-200, 200}, {96, 96});
     music->onClick.AddListener([self] {
         if (self) self->OnMusic();
     });
@@ -181,7 +183,7 @@ GameObject* BuildPanelPause(engine::Transform* parent) {
         if (self) self->onChangeMusicVolume(v);
     });
 
-    engine::Button* sound = ButtonNode("BtnSound", body, "pause/icon_sound", {-200, 70}, {96, 96});
+    engine::Button* sound = PanelButton("BtnSound", body, "pause/icon_sound", {-200, 70}, {96, 96});
     sound->onClick.AddListener([self] {
         if (self) self->OnSound();
     });
@@ -192,39 +194,39 @@ GameObject* BuildPanelPause(engine::Transform* parent) {
         if (self) self->onChangeSoundVolume(v);
     });
 
-    engine::Button* restart = ButtonNode("BtnRestart", body, "ui/button", {0, -70}, {400, 104});
+    engine::Button* restart = PanelButton("BtnRestart", body, "ui/button", {0, -70}, {400, 104});
     restart->onClick.AddListener([self] {
         if (self) self->OnBtnRestart();
     });
     engine::Text* restartText =
-        Label("Text", restart->transform(), "", 40, {0, 2}, {380, 96}, kLight);
+        PanelLabel("Text", restart->transform(), "", 40, {0, 2}, {380, 96}, kWhite);
     binder->m_TextList.push_back({restartText, L::SETTING_RESTART, std::nullopt});
 
     engine::Button* update =
-        ButtonNode("BtnUpdate", body, "result/button_blue", {0, -195}, {400, 104});
+        PanelButton("BtnUpdate", body, "result/button_blue", {0, -195}, {400, 104});
     update->onClick.AddListener([self] {
         if (self) self->OnBtnShengJi();
     });
     engine::Text* updateText =
-        Label("Text", update->transform(), "", 38, {0, 2}, {380, 96}, kLight);
+        PanelLabel("Text", update->transform(), "", 38, {0, 2}, {380, 96}, kWhite);
     binder->m_TextList.push_back({updateText, L::SETTING_UPDATE_VERSION, std::nullopt});
     panel->m_UpdateBtn = update->gameObject();
     panel->m_updateRedPoint =
         ImageNode("RedPoint", update->transform(), "pause/red_dot", {185, 40}, {36, 36})
             ->gameObject();
 
-    engine::Button* home = ButtonNode("BtnLevel", body, "pause/home", {-170, -320}, {100, 100});
+    engine::Button* home = PanelButton("BtnLevel", body, "pause/home", {-170, -320}, {100, 100});
     home->onClick.AddListener([self] {
         if (self) self->OnBtnLevel();
     });
-    engine::Button* agreement = ButtonNode("BtnYSXY", body, "pause/link", {80, -320}, {300, 70});
+    engine::Button* agreement = PanelButton("BtnYSXY", body, "pause/link", {80, -320}, {300, 70});
     agreement->onClick.AddListener([self] {
         if (self) self->OnBtnYSXY();
     });
-    Label("Text", agreement->transform(), vantrel::Language::GetText("YINSI_TITLE"), 28, {0, 0},
-          {290, 60}, {0.2f, 0.45f, 0.8f, 1});
+    PanelLabel("Text", agreement->transform(), vantrel::Language::GetText("YINSI_TITLE"), 28,
+               {0, 0}, {290, 60}, {0.2f, 0.45f, 0.8f, 1});
 
-    engine::Button* close = ButtonNode("BtnClose", body, "result/close", {262, 360}, {76, 76});
+    engine::Button* close = PanelButton("BtnClose", body, "result/close", {262, 360}, {76, 76});
     close->onClick.AddListener([self] {
         if (self) self->OnBtnClose();
     });

@@ -6,10 +6,13 @@
 #include "board/GameControll.h"
 #include "board/MyAnimation.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/AudioControl.h"
 #include "framework/DelayFunction.h"
 #include "framework/UserUtility.h"
-#include "screens/ScreenBuild.h"
+#include "screens/ScreenUi.h"
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/LangCompt.h"
@@ -144,7 +147,7 @@ void PanelWinScreen::gold10() {
 namespace {
 
 using engine::Vector2;
-using namespace screen_build;
+using namespace screen_ui;
 
 // Star slots on the ribbon: the middle one raised and larger.
 constexpr Vector2 kStarPos[3] = {{-170, 215}, {0, 250}, {170, 215}};
@@ -154,7 +157,7 @@ engine::GameObject* BuildPanelWin(engine::Transform* parent) {
     engine::GameObject* root = PanelRoot("PanelWin", parent);
     auto* panel = root->AddComponent<PanelWinScreen>();
     engine::Transform* body = PanelBody(root, {0, 20}, {620, 820});
-    ImageNode("Frame", body, "result/panel_win", {0, -10}, {620, 800}, /*sliced=*/true);
+    ImageNode("Frame", body, "result/panel_win", {0, -10}, {620, 800});
     ImageNode("Ribbon", body, "result/ribbon", {0, 350}, {660, 150});
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
     using L = vantrel::ELang_Cat1;
@@ -166,7 +169,7 @@ engine::GameObject* BuildPanelWin(engine::Transform* parent) {
                                         kStarPos[i], {kStarSize[i], kStarSize[i]});
         panel->starList.emplace_back(star->gameObject());
     }
-    panel->levelText = Label("LevelText", body, "", 44, {0, 352}, {560, 70}, kLight);
+    panel->levelText = PanelLabel("LevelText", body, "", 44, {0, 352}, {560, 70}, kWhite);
     binder->m_TextList.push_back({panel->levelText, L::WIN_TITLE, std::nullopt});
 
     engine::Image* cn = ImageNode("spineCN", body, "result/dog_win_cn", {0, 40}, {300, 300});
@@ -174,38 +177,40 @@ engine::GameObject* BuildPanelWin(engine::Transform* parent) {
     panel->spineCN = cn->gameObject();
     panel->spineEN = en->gameObject();
 
-    panel->levelScore = Label("LevelScore", body, "", 44, {0, -150}, {520, 64});
+    panel->levelScore = PanelLabel("LevelScore", body, "", 44, {0, -150}, {520, 64});
     binder->m_TextList.push_back({panel->levelScore, L::WIN_SCORE, std::nullopt});
     panel->goalParent = Node("GoalParent", body, {0, -210}, {520, 60})->transform();
 
     engine::Ref<PanelWinScreen> self = panel;
-    engine::Button* next = ButtonNode("BtnNext", body, "ui/button", {0, -225}, {380, 110}, "");
+    engine::Button* next = PanelButton("BtnNext", body, "ui/button", {0, -225}, {380, 110});
     next->onClick.AddListener([self] {
         if (self) self->nextGame();
     });
-    engine::Text* nextText = Label("Text", next->transform(), "", 44, {0, 2}, {360, 100}, kLight);
+    engine::Text* nextText =
+        PanelLabel("Text", next->transform(), "", 44, {0, 2}, {360, 100}, kWhite);
     binder->m_TextList.push_back({nextText, L::WIN_NEXTLEVEL, std::nullopt});
 
     engine::Button* restart =
-        ButtonNode("BtnRestart", body, "result/button_orange", {0, -335}, {300, 90});
+        PanelButton("BtnRestart", body, "result/button_orange", {0, -335}, {300, 90});
     restart->onClick.AddListener([self] {
         if (self) self->replayGame();
     });
     engine::Text* restartText =
-        Label("Text", restart->transform(), "", 36, {0, 2}, {280, 80}, kLight);
+        PanelLabel("Text", restart->transform(), "", 36, {0, 2}, {280, 80}, kWhite);
     binder->m_TextList.push_back({restartText, L::WIN_RESTART, std::nullopt});
     panel->btnRestart = restart->gameObject();
 
     engine::Button* share =
-        ButtonNode("BtnShare", body, "result/button_blue", {0, -335}, {300, 90});
+        PanelButton("BtnShare", body, "result/button_blue", {0, -335}, {300, 90});
     share->onClick.AddListener([self] {
         if (self) self->shareGame();
     });
-    engine::Text* shareText = Label("Text", share->transform(), "", 36, {0, 2}, {280, 80}, kLight);
+    engine::Text* shareText =
+        PanelLabel("Text", share->transform(), "", 36, {0, 2}, {280, 80}, kWhite);
     binder->m_TextList.push_back({shareText, L::WIN_SHARE, std::nullopt});
     panel->btnShare = share->gameObject();
 
-    engine::Button* close = ButtonNode("BtnClose", body, "result/close", {270, 330}, {76, 76});
+    engine::Button* close = PanelButton("BtnClose", body, "result/close", {270, 330}, {76, 76});
     close->onClick.AddListener([self] {
         if (self) self->OnCloseClick();
     });

@@ -1,10 +1,14 @@
 #include "screens/ScreenUi.h"
 
+#include "board/BoardServices.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/LayerControl.h"
 #include "framework/UserUtility.h"
+#include "screens/AniTransition.h"
 
 namespace screen_ui {
 
@@ -28,12 +32,17 @@ GameObject* Node(const std::string& name, engine::Transform* parent, Vector2 pos
 
 GameObject* Fill(const std::string& name, engine::Transform* parent) {
     GameObject* go = GameObject::Create(name, parent, true);
+    Stretch(go);
+    return go;
+}
+
+void Stretch(GameObject* go) {
     engine::RectTransform* rt = go->rectTransform();
+    if (!rt) return;
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     rt->anchoredPosition = {0, 0};
-    return go;
 }
 
 engine::Image* AddImage(GameObject* go, std::string_view art, bool raycast) {
@@ -62,6 +71,14 @@ engine::Text* Label(const std::string& name, engine::Transform* parent, const st
     return label;
 }
 
+engine::Text* PanelLabel(const std::string& name, engine::Transform* parent,
+                         const std::string& text, int size, Vector2 position, Vector2 box,
+                         engine::Color color) {
+    engine::Text* label = Label(name, parent, text, size, position, box, color);
+    label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    return label;
+}
+
 engine::Button* ButtonNode(const std::string& name, engine::Transform* parent, std::string_view art,
                            Vector2 position, Vector2 size, std::function<void()> onClick) {
     GameObject* go = Node(name, parent, position, size);
@@ -71,6 +88,41 @@ engine::Button* ButtonNode(const std::string& name, engine::Transform* parent, s
     if (onClick)
         button->onClick.AddListener(engine::Delegate<void()>::Owned(go, std::move(onClick)));
     return button;
+}
+
+engine::Button* PanelButton(const std::string& name, engine::Transform* parent,
+                            std::string_view art, Vector2 position, Vector2 size) {
+    engine::Button* button = ButtonNode(name, parent, art, position, size, nullptr);
+    if (auto* image = button->gameObject()->GetComponent<engine::Image>())
+        image->type = engine::Image::Type::Sliced;
+    button->pressScale = 0.95f;
+    return button;
+}
+
+GameObject* PanelRoot(const std::string& name, engine::Transform* parent, float dim) {
+    GameObject* root = Fill(name, parent);
+    root->AddComponent<engine::CanvasGroup>();
+    GameObject* backdrop = Fill("Backdrop", root->transform());
+    engine::Image* shade = AddImage(backdrop, "common/white", /*raycast=*/true);
+    shade->set_color({0.08f, 0.05f, 0.02f, dim});
+    return root;
+}
+
+engine::Transform* PanelBody(GameObject* root, Vector2 position, Vector2 size) {
+    GameObject* body = Node("Body", root->transform(), position, size);
+    body->AddComponent<engine::CanvasGroup>();
+    body->AddComponent<AniTransition>();
+    return body->transform();
+}
+
+engine::Transform* NewUiRoot() {
+    if (engine::Transform* root = LayerControl::NewUI.get()) return root;
+    return BoardServices::NewUI.get();
+}
+
+engine::Transform* OnlyUiRoot() {
+    if (engine::Transform* root = LayerControl::OnlyUi.get()) return root;
+    return NewUiRoot();
 }
 
 }  // namespace screen_ui
