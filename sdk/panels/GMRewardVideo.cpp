@@ -6,19 +6,14 @@
 
 #include "engine/text/Numbers.h"
 #include "engine/vendors/MedleyAdClient.h"
-#include "framework/RingStorage.h"
-#include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/DataTimeHelper.h"
-#include "sdk/core/LOCALKEY.h"
-#include "sdk/core/Report.h"
 #include "sdk/core/UserInfo.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/PostedAdListener.h"
 
 namespace vantrel {
-
-using StorageMgr::RingStorage;
 
 namespace {
 bool FromLoaded() {
@@ -27,9 +22,10 @@ bool FromLoaded() {
 }  // namespace
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class GMRewardVideo::NetworkListener : public engine::AdListener {
+class GMRewardVideo::NetworkListener
+    : public PostedAdListener<GMRewardVideo, &engine::MedleyAdClient::Post> {
   public:
-    explicit NetworkListener(std::weak_ptr<GMRewardVideo> owner) : owner_(std::move(owner)) {}
+    using PostedAdListener::PostedAdListener;
 
     void OnLoaded() override {
         Post([](GMRewardVideo& ad, IADListener& pool) {
@@ -83,38 +79,24 @@ class GMRewardVideo::NetworkListener : public engine::AdListener {
             pool.OnError(ad, code, message);
         });
     }
-
-  private:
-    void Post(std::function<void(GMRewardVideo&, IADListener&)> step) {
-        engine::MedleyAdClient::Post([owner = owner_, step = std::move(step)] {
-            auto ad = owner.lock();
-            if (!ad) return;
-            if (auto pool = ad->pool_.lock()) step(*ad, *pool);
-        });
-    }
-    std::weak_ptr<GMRewardVideo> owner_;
 };
 
 std::shared_ptr<GMRewardVideo> GMRewardVideo::Create(const std::string& resId,
                                                      std::weak_ptr<IADListener> pool) {
     auto ad = std::make_shared<GMRewardVideo>(resId, std::move(pool));
-    ad->listener_ = std::make_shared<NetworkListener>(ad);
+    ad->listener_ = std::make_shared<NetworkListener>(ad, ad->pool_);
     return ad;
 }
 
 GMRewardVideo::GMRewardVideo(const std::string& resId, std::weak_ptr<IADListener> pool)
-    : ADBase(resId), pool_(std::move(pool)) {}
+    : RewardVideoAdapter(resId, std::move(pool)) {}
 
 void GMRewardVideo::Load() {
-    engine::MedleyAdClient::Post([w = weak_from_this()] {
-        if (auto ad = w.lock()) ad->_load();
-    });
+    PostToAd<&engine::MedleyAdClient::Post>(weak_from_this(), &GMRewardVideo::_load);
 }
 
 void GMRewardVideo::Show() {
-    engine::MedleyAdClient::Post([w = weak_from_this()] {
-        if (auto ad = w.lock()) ad->_show();
-    });
+    PostToAd<&engine::MedleyAdClient::Post>(weak_from_this(), &GMRewardVideo::_show);
 }
 
 void GMRewardVideo::_load() {
@@ -131,14 +113,9 @@ void GMRewardVideo::_load() {
     unit.option = engine::MedleyAdClient::GetAdManager().CreateVideoOption(/*muted=*/true);
     (void)_volumeOn;
     rewardVideoAd = engine::MedleyAdClient::LoadRewardAd(unit, listener_);
-    if (auto* r = VantrelSDK::Report()) {
-        r->SubmitAD(AD_TYPE::VIDEO, "rv_ad_load", 0, std::nullopt);
-        r->SubmitEvent(REPORT_PB_EVENT::AD_VIDEO_LOAD);
-    }
+    _reportLoad();
     beginLoadTime = DataTimeHelper::getTimestamp();
-    RingStorage::day().addInt(LOCALKEY::VT_DAILY_REQ_AD_CT, 1);
-    StorageMgr::Storage::setInt(LOCALKEY::REQ_AD_CT,
-                                StorageMgr::Storage::getInt(LOCALKEY::REQ_AD_CT, 0) + 1);
+    _countLoadRequest();
 }
 
 void GMRewardVideo::_show() {

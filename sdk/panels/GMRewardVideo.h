@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/vendors/StandInAdNetwork.h"
-#include "sdk/panels/ADBase.h"
+#include "sdk/panels/RewardVideoAdapter.h"
 
 namespace vantrel {
 
-class GMRewardVideo : public ADBase, public std::enable_shared_from_this<GMRewardVideo> {
+class GMRewardVideo : public RewardVideoAdapter,
+                      public std::enable_shared_from_this<GMRewardVideo> {
   public:
-    static constexpr int kLoadTimeout = 60;
     static constexpr int kImageWidth = 1080;
     static constexpr int kImageHeight = 1920;
     static constexpr int kRewardAmount = 3;
@@ -23,7 +22,6 @@ class GMRewardVideo : public ADBase, public std::enable_shared_from_this<GMRewar
 
     void Show() override;
     void Load() override;
-    bool IsLoaded() const override { return _isLoaded; }
     bool IsAdValid() const override;
     bool IsLoadTimeOut() const override;
 
@@ -32,14 +30,7 @@ class GMRewardVideo : public ADBase, public std::enable_shared_from_this<GMRewar
     void _load();
     void _show();
 
-    std::weak_ptr<IADListener> pool_;
     std::shared_ptr<NetworkListener> listener_;
-    bool _volumeOn = true;
-    bool _isLoaded = false;
-    bool _isCached = false;
-    int _loadTimeout = kLoadTimeout;
-    std::shared_ptr<engine::StandInAd> rewardVideoAd;
-    int beginLoadTime = 0;
 };
 
 }  // namespace vantrel

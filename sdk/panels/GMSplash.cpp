@@ -7,23 +7,20 @@
 #include "engine/text/Numbers.h"
 #include "engine/vendors/MedleyAdClient.h"
 #include "sdk/core/CommFun.h"
+#include "sdk/panels/PostedAdListener.h"
 
 namespace vantrel {
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class GMSplash::NetworkListener : public engine::AdListener {
+class GMSplash::NetworkListener : public PostedAdListener<GMSplash, &engine::MedleyAdClient::Post> {
   public:
-    explicit NetworkListener(std::weak_ptr<GMSplash> owner) : owner_(std::move(owner)) {}
+    using PostedAdListener::PostedAdListener;
 
     void OnLoaded() override {
-        Post([owner = owner_](GMSplash& s, IADListener&) {
+        Post([owner = Owner(), manager = Listener()](GMSplash& s, IADListener&) {
             s.isLoaded = true;
             // The manager hears it one pump later.
-            engine::MedleyAdClient::Post([owner] {
-                auto self = owner.lock();
-                if (!self) return;
-                if (auto m = self->manager_.lock()) m->OnAdLoaded(*self);
-            });
+            PostTo(owner, manager, [](GMSplash& self, IADListener& m) { m.OnAdLoaded(self); });
         });
     }
     void OnLoadTimeout() override { Fail(0, "load time out!"); }
@@ -54,20 +51,12 @@ class GMSplash::NetworkListener : public engine::AdListener {
             m.OnError(s, code, message);
         });
     }
-    void Post(std::function<void(GMSplash&, IADListener&)> step) {
-        engine::MedleyAdClient::Post([owner = owner_, step = std::move(step)] {
-            auto s = owner.lock();
-            if (!s) return;
-            if (auto m = s->manager_.lock()) step(*s, *m);
-        });
-    }
-    std::weak_ptr<GMSplash> owner_;
 };
 
 std::shared_ptr<GMSplash> GMSplash::Create(const std::string& resId,
                                            std::weak_ptr<IADListener> manager) {
     auto s = std::make_shared<GMSplash>(resId, std::move(manager));
-    s->listener_ = std::make_shared<NetworkListener>(s);
+    s->listener_ = std::make_shared<NetworkListener>(s, s->manager_);
     return s;
 }
 

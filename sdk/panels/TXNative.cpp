@@ -9,13 +9,14 @@
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/JniBridge.h"
+#include "sdk/panels/PostedAdListener.h"
 
 namespace vantrel {
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class TXNative::NetworkListener : public engine::AdListener {
+class TXNative::NetworkListener : public PostedAdListener<TXNative, &engine::DirectAdClient::Post> {
   public:
-    explicit NetworkListener(std::weak_ptr<TXNative> owner) : owner_(std::move(owner)) {}
+    using PostedAdListener::PostedAdListener;
 
     void OnNativeLoaded(const std::vector<std::shared_ptr<engine::StandInAd>>& views) override {
         Post([views](TXNative& n, IADListener& m) {
@@ -73,22 +74,12 @@ class TXNative::NetworkListener : public engine::AdListener {
             EventMgr::ins().send(EVENT_KEY::SHOW_NATIVE_AD, p);
         });
     }
-
-  private:
-    void Post(std::function<void(TXNative&, IADListener&)> step) {
-        engine::DirectAdClient::Post([owner = owner_, step = std::move(step)] {
-            auto n = owner.lock();
-            if (!n) return;
-            if (auto m = n->manager_.lock()) step(*n, *m);
-        });
-    }
-    std::weak_ptr<TXNative> owner_;
 };
 
 std::shared_ptr<TXNative> TXNative::Create(const std::string& resId,
                                            std::weak_ptr<IADListener> manager) {
     auto n = std::make_shared<TXNative>(resId, std::move(manager));
-    n->listener_ = std::make_shared<NetworkListener>(n);
+    n->listener_ = std::make_shared<NetworkListener>(n, n->manager_);
     return n;
 }
 
@@ -96,21 +87,15 @@ TXNative::TXNative(const std::string& resId, std::weak_ptr<IADListener> manager)
     : ADBase(resId), AdIdStr(resId), manager_(std::move(manager)) {}
 
 void TXNative::Load() {
-    engine::DirectAdClient::Post([w = weak_from_this()] {
-        if (auto n = w.lock()) n->_load();
-    });
+    PostToAd<&engine::DirectAdClient::Post>(weak_from_this(), &TXNative::_load);
 }
 
 void TXNative::Show() {
-    engine::DirectAdClient::Post([w = weak_from_this()] {
-        if (auto n = w.lock()) n->_show();
-    });
+    PostToAd<&engine::DirectAdClient::Post>(weak_from_this(), &TXNative::_show);
 }
 
 void TXNative::CloseNativeExpressAd() {
-    engine::DirectAdClient::Post([w = weak_from_this()] {
-        if (auto n = w.lock()) n->_close();
-    });
+    PostToAd<&engine::DirectAdClient::Post>(weak_from_this(), &TXNative::_close);
 }
 
 void TXNative::_load() {

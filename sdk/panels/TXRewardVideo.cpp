@@ -4,18 +4,13 @@
 #include <utility>
 
 #include "engine/vendors/DirectAdClient.h"
-#include "framework/RingStorage.h"
-#include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/DataTimeHelper.h"
-#include "sdk/core/LOCALKEY.h"
-#include "sdk/core/Report.h"
 #include "sdk/core/VantrelSDK.h"
+#include "sdk/panels/PostedAdListener.h"
 
 namespace vantrel {
-
-using StorageMgr::RingStorage;
 
 namespace {
 bool FromLoaded() {
@@ -24,9 +19,10 @@ bool FromLoaded() {
 }  // namespace
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class TXRewardVideo::NetworkListener : public engine::AdListener {
+class TXRewardVideo::NetworkListener
+    : public PostedAdListener<TXRewardVideo, &engine::DirectAdClient::Post> {
   public:
-    explicit NetworkListener(std::weak_ptr<TXRewardVideo> owner) : owner_(std::move(owner)) {}
+    using PostedAdListener::PostedAdListener;
 
     void OnLoaded() override {
         Post([](TXRewardVideo& ad, IADListener& pool) {
@@ -76,38 +72,24 @@ class TXRewardVideo::NetworkListener : public engine::AdListener {
             pool.OnError(ad, code, message);
         });
     }
-
-  private:
-    void Post(std::function<void(TXRewardVideo&, IADListener&)> step) {
-        engine::DirectAdClient::Post([owner = owner_, step = std::move(step)] {
-            auto ad = owner.lock();
-            if (!ad) return;
-            if (auto pool = ad->pool_.lock()) step(*ad, *pool);
-        });
-    }
-    std::weak_ptr<TXRewardVideo> owner_;
 };
 
 std::shared_ptr<TXRewardVideo> TXRewardVideo::Create(const std::string& resId,
                                                      std::weak_ptr<IADListener> pool) {
     auto ad = std::make_shared<TXRewardVideo>(resId, std::move(pool));
-    ad->listener_ = std::make_shared<NetworkListener>(ad);
+    ad->listener_ = std::make_shared<NetworkListener>(ad, ad->pool_);
     return ad;
 }
 
 TXRewardVideo::TXRewardVideo(const std::string& resId, std::weak_ptr<IADListener> pool)
-    : ADBase(resId), pool_(std::move(pool)) {}
+    : RewardVideoAdapter(resId, std::move(pool)) {}
 
 void TXRewardVideo::Load() {
-    engine::DirectAdClient::Post([w = weak_from_this()] {
-        if (auto ad = w.lock()) ad->_load();
-    });
+    PostToAd<&engine::DirectAdClient::Post>(weak_from_this(), &TXRewardVideo::_load);
 }
 
 void TXRewardVideo::Show() {
-    engine::DirectAdClient::Post([w = weak_from_this()] {
-        if (auto ad = w.lock()) ad->_show();
-    });
+    PostToAd<&engine::DirectAdClient::Post>(weak_from_this(), &TXRewardVideo::_show);
 }
 
 void TXRewardVideo::_load() {
@@ -116,14 +98,9 @@ void TXRewardVideo::_load() {
     rewardVideoAd = engine::DirectAdClient::CreateRewardVideoAd(ResId);
     rewardVideoAd->SetMuted(!_volumeOn);
     rewardVideoAd->SetListener(listener_);
-    if (auto* r = VantrelSDK::Report()) {
-        r->SubmitAD(AD_TYPE::VIDEO, "rv_ad_load", 0, std::nullopt);
-        r->SubmitEvent(REPORT_PB_EVENT::AD_VIDEO_LOAD);
-    }
+    _reportLoad();
     rewardVideoAd->Load();
-    RingStorage::day().addInt(LOCALKEY::VT_DAILY_REQ_AD_CT, 1);
-    StorageMgr::Storage::setInt(LOCALKEY::REQ_AD_CT,
-                                StorageMgr::Storage::getInt(LOCALKEY::REQ_AD_CT, 0) + 1);
+    _countLoadRequest();
 }
 
 void TXRewardVideo::_show() {

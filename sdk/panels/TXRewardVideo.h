@@ -4,15 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/vendors/StandInAdNetwork.h"
-#include "sdk/panels/ADBase.h"
+#include "sdk/panels/RewardVideoAdapter.h"
 
 namespace vantrel {
 
-class TXRewardVideo : public ADBase, public std::enable_shared_from_this<TXRewardVideo> {
+class TXRewardVideo : public RewardVideoAdapter,
+                      public std::enable_shared_from_this<TXRewardVideo> {
   public:
-    static constexpr int kLoadTimeout = 60;
-
     // Made for the position id; its load starts at the queue's next pump.
     static std::shared_ptr<TXRewardVideo> Create(const std::string& resId,
                                                  std::weak_ptr<IADListener> pool);
@@ -20,7 +18,6 @@ class TXRewardVideo : public ADBase, public std::enable_shared_from_this<TXRewar
 
     void Show() override;
     void Load() override;
-    bool IsLoaded() const override { return _isLoaded; }
     bool IsAdValid() const override;
     bool IsLoadTimeOut() const override;
 
@@ -32,15 +29,8 @@ class TXRewardVideo : public ADBase, public std::enable_shared_from_this<TXRewar
     void _markLoaded();
     void _setLoaded(bool loaded);
 
-    std::weak_ptr<IADListener> pool_;
     std::shared_ptr<NetworkListener> listener_;
-    bool _volumeOn = true;
-    bool _isLoaded = false;
-    bool _isCached = false;
-    int _loadTimeout = kLoadTimeout;
-    std::shared_ptr<engine::StandInAd> rewardVideoAd;
     bool _isShowInLoaded = false;
-    int beginLoadTime = 0;
 };
 
 }  // namespace vantrel

@@ -7,13 +7,14 @@
 #include "sdk/core/CommFun.h"
 #include "sdk/core/JniBridge.h"
 #include "sdk/core/vp_Timer.h"
+#include "sdk/panels/PostedAdListener.h"
 
 namespace vantrel {
 
 // Runs on the network's thread: every callback only queues its step for the main thread.
-class TXSplash::NetworkListener : public engine::AdListener {
+class TXSplash::NetworkListener : public PostedAdListener<TXSplash, &engine::DirectAdClient::Post> {
   public:
-    explicit NetworkListener(std::weak_ptr<TXSplash> owner) : owner_(std::move(owner)) {}
+    using PostedAdListener::PostedAdListener;
 
     void OnLoaded() override {
         Post([](TXSplash& s, IADListener& m) {
@@ -43,23 +44,13 @@ class TXSplash::NetworkListener : public engine::AdListener {
     void OnTick(int) override {
         Post([](TXSplash& s, IADListener& m) { m.OnAdClosed(s); });
     }
-
-  private:
-    void Post(std::function<void(TXSplash&, IADListener&)> step) {
-        engine::DirectAdClient::Post([owner = owner_, step = std::move(step)] {
-            auto s = owner.lock();
-            if (!s) return;
-            if (auto m = s->manager_.lock()) step(*s, *m);
-        });
-    }
-    std::weak_ptr<TXSplash> owner_;
 };
 
 std::shared_ptr<TXSplash> TXSplash::Create(const std::string& resId,
                                            std::weak_ptr<IADListener> manager) {
     isLoaded = false;
     auto s = std::make_shared<TXSplash>(resId, std::move(manager));
-    s->listener_ = std::make_shared<NetworkListener>(s);
+    s->listener_ = std::make_shared<NetworkListener>(s, s->manager_);
     return s;
 }
 
