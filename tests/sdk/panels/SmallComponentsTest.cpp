@@ -94,7 +94,7 @@ TEST_F(SmallComponentsTest, AnIconLoadsOnceCashFeaturesAreOnAndIsNeverReplaced) 
 
     UseConfig({{"IsOpenRedBag", 1}});
     vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::INIT_OVER);
-    ASSERT_TRUE(StepUntil([&] { return raw->texture != nullptr; }, 60));
+    ASSERT_TRUE(StepUntilReal([&] { return raw->texture != nullptr; }));
     const auto loaded = raw->texture;
     EXPECT_EQ(loaded->width(), 1);
     vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::INIT_OVER);

@@ -79,7 +79,10 @@ class StandInVideoTest : public panels_test::PanelFixture {
     // Asks for a video through the game's entry and waits for the placeholder.
     void Request(std::vector<bool>& heard) {
         vantrel::SDKManager::ShowRewardVideo(0, 10022, [&heard](bool ok) { heard.push_back(ok); });
-        ASSERT_TRUE(StepUntil([] { return Overlay() != nullptr; }, 120));
+        // The load answers on the network's thread: wait for it each frame, not for a number
+        // of frames that a busy machine may not give it.
+        for (int i = 0; i < 120 && !Overlay(); ++i) Settle(1);
+        ASSERT_NE(Overlay(), nullptr);
     }
 };
 
