@@ -26,11 +26,11 @@ BUNDLES = {
 FIXED_TIME = (2024, 1, 1, 0, 0, 0)
 
 
-def write_bundle(folder, name, spec):
+def write_bundle(folder, name, layout):
     path = os.path.join(folder, name)
-    entries = [("manifest.json", json.dumps({"name": name, "dependencies": spec["dependencies"]}))]
+    entries = [("manifest.json", json.dumps({"name": name, "dependencies": layout["dependencies"]}))]
     for panel in sorted(PANELS):
-        entries.append((panel + ".json", json.dumps({"template": panel + spec["suffix"]}, indent=2)))
+        entries.append((panel + ".json", json.dumps({"template": panel + layout["suffix"]}, indent=2)))
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         for entry, text in entries:
             info = zipfile.ZipInfo(entry, date_time=FIXED_TIME)
@@ -42,8 +42,8 @@ def write_bundle(folder, name, spec):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(root, "assets", "streaming", "AB", "Android")
-    for name, spec in BUNDLES.items():
-        write_bundle(folder, name, spec)
+    for name, layout in BUNDLES.items():
+        write_bundle(folder, name, layout)
 
 
 if __name__ == "__main__":
