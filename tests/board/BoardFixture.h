@@ -22,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/store/Settings.h"
 #include "framework/LocalData.h"
+#include "tests/board/BoardTestState.h"
 #include "tests/support/EngineFixture.h"
 
 namespace board_tests {
@@ -46,20 +47,7 @@ class BoardFixture : public testing_support::EngineFixture {
         gc->parentTran->gameObject()->SetActive(true);
     }
     void TearDown() override {
-        levelInfo::Reset();
-        elimateGridInfo::Reset();
-        gameConstData::ClearLevelCache();
-        BoardServices::Reset();
-        GameControll::ResetBusyCounters();
-        // A test may have changed the served motion settings.
-        ConfigCurve::Reset();
-        // Stored overrides and cached reads must not reach the next test.
-        LocalData::MemorylInt.clear();
-        LocalData::MemoryString.clear();
-        LocalData::MemoryFloat.clear();
-        LocalData::MemoryBool.clear();
-        LocalData::Save();
-        engine::Settings::Shared().DeleteAll();
+        ResetBoardState();
         EngineFixture::TearDown();
     }
 

@@ -29,6 +29,7 @@
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
+#include "tests/board/BoardTestState.h"
 #include "tests/support/EngineFixture.h"
 
 namespace screens_tests {
@@ -62,26 +63,12 @@ class ScreensFixture : public testing_support::EngineFixture {
         vantrel::VantrelSDK::_setConfig(nullptr);
         ConfigDev::i()->isLimitSkill = false;
         skillButton::SkillPosDict.clear();
-        levelInfo::Reset();
-        elimateGridInfo::Reset();
-        gameConstData::ClearLevelCache();
-        BoardServices::Reset();
-        GameControll::ResetBusyCounters();
-        // A test may have changed the served motion settings.
-        ConfigCurve::Reset();
-        ClearStore();
+        board_tests::ResetBoardState();
         vantrel::Language::Clear();
         EngineFixture::TearDown();
     }
 
-    static void ClearStore() {
-        LocalData::MemorylInt.clear();
-        LocalData::MemoryString.clear();
-        LocalData::MemoryFloat.clear();
-        LocalData::MemoryBool.clear();
-        LocalData::Save();
-        engine::Settings::Shared().DeleteAll();
-    }
+    static void ClearStore() { board_tests::ClearStores(); }
 
     // Cash mode on (videos go through the stand-in below), with extra configuration members.
     void CashMode(nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
