@@ -36,6 +36,11 @@ class DirectAdClient {
     static std::shared_ptr<StandInAd> CreateNativeExpressAd(const std::string& posId) {
         return Network().CreateNativeAd(posId);
     }
+    // A banner for the position id at that size; it loads when asked to.
+    static std::shared_ptr<StandInAd> CreateBannerAd(const std::string& posId, int width,
+                                                     int height) {
+        return Network().CreateBannerAd(posId, width, height);
+    }
     // The network behind the client: scripts, presenter and what was asked.
     static StandInAdNetwork& Network();
 };

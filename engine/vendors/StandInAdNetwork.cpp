@@ -91,6 +91,12 @@ void StandInAd::Close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     filled_ = false;
+    ++closes_;
+}
+
+int StandInAd::CloseCount() const {
+    std::lock_guard lock(mutex_);
+    return closes_;
 }
 
 bool StandInAd::closed() const {
@@ -101,6 +107,22 @@ bool StandInAd::closed() const {
 int StandInAd::RenderCount() const {
     std::lock_guard lock(mutex_);
     return renders_;
+}
+
+void StandInAd::SetSize(int width, int height) {
+    std::lock_guard lock(mutex_);
+    width_ = width;
+    height_ = height;
+}
+
+int StandInAd::width() const {
+    std::lock_guard lock(mutex_);
+    return width_;
+}
+
+int StandInAd::height() const {
+    std::lock_guard lock(mutex_);
+    return height_;
 }
 
 void StandInAd::Fire(std::function<void(AdListener&)> call) {
@@ -193,6 +215,15 @@ std::shared_ptr<StandInAd> StandInAdNetwork::CreateNativeAd(const std::string& p
     return ad;
 }
 
+std::shared_ptr<StandInAd> StandInAdNetwork::CreateBannerAd(const std::string& posId, int width,
+                                                            int height) {
+    auto ad = std::make_shared<StandInAd>(*this, posId, StandInAd::Kind::Banner);
+    ad->SetSize(width, height);
+    std::lock_guard lock(mutex_);
+    ads_.push_back(ad);
+    return ad;
+}
+
 void StandInAdNetwork::SetSplashPresenter(Presenter presenter) {
     std::lock_guard lock(mutex_);
     splashPresenter_ = std::move(presenter);
@@ -272,6 +303,21 @@ void StandInAdNetwork::OnLoad(const std::shared_ptr<StandInAd>& ad) {
 }
 
 void StandInAdNetwork::OnShow(const std::shared_ptr<StandInAd>& ad) {
+    if (ad->kind() == StandInAd::Kind::Banner) {
+        // A banner stays on screen until closed: a filled one is exposed, nothing more.
+        {
+            std::lock_guard lock(mutex_);
+            ++showRequests_;
+        }
+        bool filled = false;
+        {
+            std::lock_guard lock(ad->mutex_);
+            ++ad->shows_;
+            filled = ad->filled_;
+        }
+        if (filled) ad->Fire([](AdListener& l) { l.OnExposed(); });
+        return;
+    }
     Presenter presenter;
     ShowScript script;
     {

@@ -47,10 +47,11 @@ class AdListener {
     virtual void OnVideoCached() {}
 };
 
-// One ad of a stand-in network for one position id: a rewarded video or a splash.
+// One ad of a stand-in network for one position id: a rewarded video, a splash, a native
+// express view or a banner.
 class StandInAd : public std::enable_shared_from_this<StandInAd> {
   public:
-    enum class Kind { Reward, Splash, Native };
+    enum class Kind { Reward, Splash, Native, Banner };
     StandInAd(StandInAdNetwork& network, std::string posId, Kind kind = Kind::Reward);
 
     Kind kind() const { return kind_; }
@@ -83,7 +84,14 @@ class StandInAd : public std::enable_shared_from_this<StandInAd> {
     void Render();
     void Close();
     bool closed() const;
+    int CloseCount() const;
     int RenderCount() const;
+
+    // Banner: not filled yet (no view to place), and the size it was made for.
+    bool IsNotReady() const { return !IsValid(); }
+    void SetSize(int width, int height);
+    int width() const;
+    int height() const;
 
     // Runs `call` with the listener on the network thread (tests fire any callback this way).
     void Fire(std::function<void(AdListener&)> call);
@@ -105,7 +113,10 @@ class StandInAd : public std::enable_shared_from_this<StandInAd> {
     int shows_ = 0;
     bool video_ = false;
     bool closed_ = false;
+    int closes_ = 0;
     int renders_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 class StandInAdNetwork {
@@ -167,6 +178,8 @@ class StandInAdNetwork {
     std::shared_ptr<StandInAd> CreateSplashAd(const std::string& posId);
     // A native express loader for the position id; each load fills one view.
     std::shared_ptr<StandInAd> CreateNativeAd(const std::string& posId);
+    // A banner of that size for the position id; showing a filled banner exposes it.
+    std::shared_ptr<StandInAd> CreateBannerAd(const std::string& posId, int width, int height);
     // Shows splash ads on screen; without one a splash show runs the show scripts.
     void SetSplashPresenter(Presenter presenter);
 

@@ -75,6 +75,7 @@ void Ad::Install() {
     strips.nativeHideAll = [] { ins().nativeAd().HideAll(); };
     strips.nativeShow = [] { ins().nativeAd().show(); };
     strips.nativeShowShort = [] { ins().nativeAd().showShort(); };
+    strips.bannerHide = [] { ins().banner().hide(); };
     Panel::SetStripServices(std::move(strips));
 
     // Back from the background after a long while: the pool is refreshed.
@@ -129,6 +130,7 @@ void Ad::InitGMGY() {
 
 void Ad::preLoadAds() {
     if (!_isInit) return;
+    Banner_->Init();
     NativeAd_->Init();
     RewardVideo_->Init(true);
 }

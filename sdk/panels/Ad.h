@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "sdk/panels/Banner.h"
 #include "sdk/panels/NativeAd.h"
 #include "sdk/panels/RewardVideo.h"
 #include "sdk/panels/Splash.h"
@@ -38,6 +39,7 @@ class Ad {
     RewardVideo& rewardVideo() { return *RewardVideo_; }
     vantrel::Splash& splash() { return *Splash_; }
     vantrel::NativeAd& nativeAd() { return *NativeAd_; }
+    vantrel::Banner& banner() { return *Banner_; }
     bool IsInit() const { return _isInit; }
     const std::string& CurrentAdId() const { return CurrentADID; }
 
@@ -45,6 +47,7 @@ class Ad {
     std::shared_ptr<RewardVideo> RewardVideo_ = std::make_shared<RewardVideo>();
     std::shared_ptr<vantrel::Splash> Splash_ = std::make_shared<vantrel::Splash>();
     std::shared_ptr<vantrel::NativeAd> NativeAd_ = std::make_shared<vantrel::NativeAd>();
+    std::shared_ptr<vantrel::Banner> Banner_ = std::make_shared<vantrel::Banner>();
     bool _isInit = false;
     bool _isInitDANGY = false;
     bool _isInitGMGY = false;

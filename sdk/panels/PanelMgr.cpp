@@ -18,6 +18,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelTemplates.h"
+#include "sdk/panels/PushGamesCompt.h"
 
 namespace vantrel {
 
@@ -74,13 +75,15 @@ void PanelMgr::dressRoot(engine::GameObject* rootObject) {
         rootObject->AddComponent<engine::CanvasScaler>();
         rootObject->AddComponent<engine::GraphicRaycaster>();
     }
-    // The toast is a fixed child: found by name, only switched on and off.
-    const std::string toast(PanelDefined::ToastTip);
-    if (!rootObject->transform()->Find(toast) && engine::Templates::Has(toast)) {
+    // The toast and the cross-promotion strip are fixed children: found by name, only switched
+    // on and off (the strip switches itself off when it wakes).
+    for (std::string_view fixed : {PanelDefined::ToastTip, PushGamesCompt::kObjectName}) {
+        const std::string name(fixed);
+        if (rootObject->transform()->Find(name) || !engine::Templates::Has(name)) continue;
         if (engine::GameObject* go =
-                engine::Templates::Instantiate(toast, rootObject->transform())) {
-            go->set_name(toast);
-            go->SetActive(false);
+                engine::Templates::Instantiate(name, rootObject->transform())) {
+            go->set_name(name);
+            if (fixed == PanelDefined::ToastTip) go->SetActive(false);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PanelTemplates.h"
+#include "sdk/panels/PushGamesCompt.h"
 
 namespace vantrel {
 
@@ -45,6 +46,8 @@ void PanelMgr::Install() {
         ins().ShowAntiAddiction(isMinor ? 1 : 0, std::move(cb));
     };
     VantrelSDK::SetServices(std::move(services));
+
+    PushGamesCompt::Install();
 }
 
 }  // namespace vantrel

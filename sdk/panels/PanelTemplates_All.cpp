@@ -2,6 +2,8 @@
 #include "sdk/panels/NotifyPanel.h"
 #include "sdk/panels/PanelTemplates.h"
 #include "sdk/panels/PromptCompt.h"
+#include "sdk/panels/PushGamesCompt.h"
+#include "sdk/panels/PushInternalCompt.h"
 #include "sdk/panels/ToastTipCompt.h"
 #include "sdk/panels/VerifiedPanel.h"
 #include "sdk/panels/WxTipPanel.h"
@@ -17,6 +19,8 @@ void PanelTemplates::RegisterAll() {
     YSCompt::RegisterTemplate();
     AgeTipCompt::RegisterTemplate();
     VerifiedPanel::RegisterTemplate();
+    PushGamesCompt::RegisterTemplate();
+    PushInternalCompt::RegisterTemplate();
 }
 
 }  // namespace vantrel

@@ -19,6 +19,10 @@ int IntOf(const Json& o, const char* key) {
                                    : static_cast<int>(it->get<double>());
 }
 
+void PutText(Json& o, const char* key, const std::optional<std::string>& value) {
+    if (value) o[key] = *value;
+}
+
 }  // namespace
 
 PushGameItem PushGameItem::FromJson(const Json& e) {
@@ -46,6 +50,34 @@ PushGameItem PushGameItem::FromJson(const Json& e) {
         item.Des = TextOf(*it, "des");
     }
     return item;
+}
+
+Json PushGameItem::ToJson() const {
+    Json e = Json::object();
+    PutText(e, "Name", Name);
+    PutText(e, "EnName", EnName);
+    PutText(e, "AppId", AppId);
+    PutText(e, "WxAppId", WxAppId);
+    PutText(e, "AppStoreId", AppStoreId);
+    PutText(e, "AndroidPackage", AndroidPackage);
+    PutText(e, "IosPackage", IosPackage);
+    PutText(e, "AndroidUrl", AndroidUrl);
+    PutText(e, "IosUrl", IosUrl);
+    PutText(e, "OfficialUrl", OfficialUrl);
+    PutText(e, "Icon", Icon);
+    PutText(e, "BannerPic", BannerPic);
+    e["IsShow"] = IsShow;
+    e["Weight"] = Weight;
+    e["IsCKInstall"] = IsCKInstall;
+    e["DurationTime"] = DurationTime;
+    e["Sort"] = Sort;
+    if (InternalIcon || Des) {
+        Json intial = Json::object();
+        PutText(intial, "pic", InternalIcon);
+        PutText(intial, "des", Des);
+        e["Intial"] = std::move(intial);
+    }
+    return e;
 }
 
 }  // namespace vantrel

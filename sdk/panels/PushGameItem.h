@@ -21,6 +21,8 @@ struct PushGameItem {
 
     // A non-object element gives the defaults; a member of the wrong kind counts as missing.
     static PushGameItem FromJson(const nlohmann::ordered_json& element);
+    // The element this item reads back from (missing texts left out).
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace vantrel

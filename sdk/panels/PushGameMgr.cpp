@@ -61,6 +61,11 @@ void PushGameMgr::ArmStallWatch() {
                                        return;
                                    CommFun::Log("push game: download stalled, forgotten");
                                    m.Clear();
+                                   // The open promotion views end their loading state as
+                                   // after a failed download.
+                                   EventParam p;
+                                   p.p1 = std::string(kFailedProgress);
+                                   EventMgr::ins().send(EVENT_KEY::APP_DOWNLOAD_PROGRESS, p);
                                }));
 }
 

@@ -4,6 +4,7 @@
 // download ends or fails, and forgotten when it reports no progress for kStallSeconds, so the
 // promotion views never stick on "loading".
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "sdk/core/vp_Timer.h"
@@ -14,6 +15,8 @@ namespace vantrel {
 class PushGameMgr {
   public:
     static constexpr float kStallSeconds = 180.f;
+    // The progress message of a failed download.
+    static constexpr std::string_view kFailedProgress = "-1";
 
     static PushGameMgr& ins();
     // Listens to the download progress for the whole run.

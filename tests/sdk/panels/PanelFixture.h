@@ -2,6 +2,7 @@
 // The panel manager on a clean SDK state: the SDK root as a UI object, an empty bus, no
 // strip or fly-in services, and helpers to use the packaged UI bundles or a bundle of the
 // test's own templates.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,27 @@ class PanelFixture : public sdk_test::SdkCoreFixture {
     bool StepSeconds(float seconds) {
         Step(static_cast<int>(seconds / kFrame) + 2);
         return true;
+    }
+
+    // The query members of every logged request line holding `marker`, oldest first.
+    std::vector<std::map<std::string, std::string>> LoggedQueries(const std::string& marker) const {
+        std::vector<std::map<std::string, std::string>> out;
+        for (const std::string& line : LogLines()) {
+            if (line.find(marker) == std::string::npos) continue;
+            std::map<std::string, std::string> query;
+            const auto mark = line.find('?');
+            std::string::size_type at = mark == std::string::npos ? line.size() : mark + 1;
+            while (at < line.size()) {
+                auto end = line.find('&', at);
+                if (end == std::string::npos) end = line.size();
+                const std::string pair = line.substr(at, end - at);
+                const auto eq = pair.find('=');
+                if (eq != std::string::npos) query[pair.substr(0, eq)] = pair.substr(eq + 1);
+                at = end + 1;
+            }
+            out.push_back(std::move(query));
+        }
+        return out;
     }
 
     engine::GameObject* root_ = nullptr;
