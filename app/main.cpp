@@ -16,6 +16,7 @@
 #include "engine/store/Settings.h"
 #include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/HotUpdate.h"
+#include "sdk/core/AcquireConfig.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/Ad.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
         // Straight onto the board, without the start screen (and so without the SDK's start,
         // which would load the text table the HUD's labels read).
         vantrel::Language::Init();
+        // The configuration the SDK last had (packaged, then the cached answer), without
+        // asking the server, so the level plays in the mode of the last run.
+        static vantrel::AcquireConfig levelConfig;
+        levelConfig.execLocal();
         if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(options.level)) {
             engine::Log::Error("kovakova: level " + std::to_string(options.level) +
                                " could not be started");

@@ -85,6 +85,14 @@ void UIMgr::ShowReceivePropAni(int propType, int count, const engine::Vector3& t
     if (callback) callback();
 }
 
+void UIMgr::ShowPushGameInternal(int from) {
+    if (Installed().showPushGameInternal) {
+        Installed().showPushGameInternal(from);
+        return;
+    }
+    CommFun::Log("UIMgr: no cross-promotion interstitial");
+}
+
 void UIMgr::ResetAB() {
     if (Installed().resetAB) {
         Installed().resetAB();

@@ -69,6 +69,7 @@ class UIMgr {
         std::function<void(int propType, int count, const engine::Vector3& targetPos,
                            std::shared_ptr<engine::Sprite> icon, Callback callback)>
             showReceivePropAni;
+        std::function<void(int from)> showPushGameInternal;
     };
     // Replaces every hook; an empty member keeps its fallback.
     static void Install(Hooks hooks);
@@ -95,6 +96,9 @@ class UIMgr {
     // `callback` at once, so the caller goes on without the animation.
     static void ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,
                                    std::shared_ptr<engine::Sprite> icon, Callback callback);
+    // The cross-promotion interstitial when allowed; `from` 1 after a withdrawal succeeded, 2
+    // after one failed. Fallback: nothing opens.
+    static void ShowPushGameInternal(int from);
 };
 
 }  // namespace vantrel

@@ -33,6 +33,9 @@ void PanelMgr::Install() {
                                   std::shared_ptr<engine::Sprite> icon, UIMgr::Callback callback) {
         ins().ShowReceivePropAni(propType, count, targetPos, std::move(icon), std::move(callback));
     };
+    hooks.showPushGameInternal = [](int from) {
+        if (const auto& show = services().showPushGameInternal) show(from);
+    };
     UIMgr::Install(std::move(hooks));
 
     CommFun::GateServices gates = CommFun::gateServices();

@@ -18,6 +18,7 @@
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/RuntimeData.h"
 #include "sdk/core/Tools.h"
+#include "sdk/core/UIMgr.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/PushGamesCompt.h"
@@ -320,7 +321,7 @@ TEST_F(PushGamesStripTest, AnInstalledGameIsOpenedAndReportedAsNoDownload) {
 TEST_F(PushGamesStripTest, TheInterstitialShowsADrawnGameAtMostTheDailyLimit) {
     Promote();
     SeedFor("c");
-    PushInternalCompt::ShowPushGameInternal(1);
+    vantrel::UIMgr::ShowPushGameInternal(1);  // as the withdrawal-success panel opens it
     Settle();
     ASSERT_TRUE(mgr().IsOpened(vantrel::PanelDefined::PushInternal));
     auto* panel = mgr().getExistUI<PushInternalCompt>(vantrel::PanelDefined::PushInternal);
