@@ -90,6 +90,8 @@ void PushGamesCompt::Show() {
                          s->Hide();
                          return;
                      }
+                     // Over the mask of the panel that asked for it.
+                     s->transform()->SetAsLastSibling();
                      s->gameObject()->SetActive(true);
                      s->transform()->set_localScale({0, 0, 0});
                      s->openTween_ = engine::Tweens::DOScale(s->transform(), 1.f, kOpenSeconds)

@@ -457,13 +457,16 @@ class PushGamesDrawTest : public PushGamesStripTest {
 
 TEST_F(PushGamesDrawTest, TheStripSitsAtTheBottomAndTheInterstitialShowsTheGameIcon) {
     Promote();
-    ShowWith("a");
+    SeedFor("a");
+    mgr().showUI<vantrel::Panel>(vantrel::PanelDefined::WxTipPanel);
+    StepSeconds(1.f);
     engine::TexturePtr frame = Capture("push_strip.png");
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(Warm(At(frame, -200, -1280 / 2 + 40))) << "the placeholder banner";
+    EXPECT_TRUE(Warm(At(frame, -200, -1280 / 2 + 40))) << "the placeholder banner, undimmed";
     EXPECT_FALSE(Warm(At(frame, -200, -1280 / 2 + 200))) << "no higher than the strip";
 
-    strip->Hide();
+    Click(std::string(vantrel::PanelDefined::WxTipPanel), "UI/Body/Btn_Confirm");
+    Settle();
     SeedFor("c");
     PushInternalCompt::ShowPushGameInternal(1);
     StepSeconds(1.f);
