@@ -119,7 +119,13 @@ void PanelNoMoves::showNoMove() {
             engine::Log::Warning(std::string("PanelNoMoves: no revive screen ") + kNext);
             return;
         }
-        CommonFunction::InstancePrefab(kNext, screen_ui::OnlyUiRoot());
+        if (engine::GameObject* next =
+                engine::Templates::Instantiate(kNext, screen_ui::OnlyUiRoot())) {
+            engine::Transform* t = next->transform();
+            t->set_localPosition({0, 0, 0});
+            t->set_localScale({1, 1, 1});
+            t->set_localEulerAngles({0, 0, 0});
+        }
     });
 }
 

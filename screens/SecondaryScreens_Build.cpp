@@ -1,5 +1,6 @@
 // The secondary screens' templates.
 #include "engine/core/Templates.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/ScreenUi.h"
@@ -21,6 +22,7 @@ Transform* BannerBoard(GameObject* root, SlidingBanner* banner, const std::strin
     Transform* board =
         ImageNode("moveTran", root->transform(), "banner_board", {0, 0}, {640, 330})->transform();
     banner->moveTran = board;
+    board->set_localPosition({0, -static_cast<float>(engine::Screen::kDesignHeight), 0});
     engine::Text* label = PanelLabel("Title", board, title, 44, {0, 108}, {520, 64});
     label->fontStyle = engine::FontStyle::Bold;
     return board;
@@ -90,13 +92,13 @@ GameObject* BuildLose(Transform* parent) {
 GameObject* BuildYinSi(Transform* parent) {
     GameObject* root = PanelRoot("PanelYinSi", parent);
     auto* dialog = root->AddComponent<PanelYinSi>();
-    Transform* body = PanelBody(root, {0, 0}, {620, 760});
-    ImageNode("Frame", body, "needplane_frame", {0, 0}, {620, 760});
+    Transform* body = PanelBody(root, {0, 0}, {620, 560});
+    ImageNode("Frame", body, "needplane_frame", {0, 0}, {620, 560});
     engine::Text* title = PanelLabel("Title", body, vantrel::Language::GetText("YINSI_TITLE"), 46,
                                      {0, 320}, {520, 70});
     title->fontStyle = engine::FontStyle::Bold;
     engine::Text* content = PanelLabel(
-        "Content", body, vantrel::Language::GetText("YINSI_CONTRENT"), 28, {0, 40}, {540, 460});
+        "Content", body, vantrel::Language::GetText("YINSI_CONTRENT"), 28, {0, 40}, {540, 240});
     content->alignment = engine::TextAnchor::UpperLeft;
     engine::Ref<PanelYinSi> self = dialog;
     auto button = [&](const char* name, const char* art, Vector2 at, const std::string& text,
@@ -108,13 +110,13 @@ GameObject* BuildYinSi(Transform* parent) {
         PanelLabel("Text", b->transform(), text, 36, {0, 2}, {230, 80}, kWhite);
         return b->gameObject();
     };
-    dialog->Btn1ShowList.emplace_back(button("BtnOK", "ui/button", {0, -280},
+    dialog->Btn1ShowList.emplace_back(button("BtnOK", "ui/button", {0, -190},
                                              vantrel::Language::GetText("YINSI_CONFIRM"),
                                              &PanelYinSi::OnBtnOK));
-    dialog->Btn2ShowList.emplace_back(button("BtnClose", "result/button_blue", {-140, -280},
+    dialog->Btn2ShowList.emplace_back(button("BtnClose", "result/button_blue", {-140, -190},
                                              vantrel::Language::GetText("YINSI_DISAGREE"),
                                              &PanelYinSi::OnBtnClose));
-    dialog->Btn2ShowList.emplace_back(button("BtnYes", "ui/button", {140, -280},
+    dialog->Btn2ShowList.emplace_back(button("BtnYes", "ui/button", {140, -190},
                                              vantrel::Language::GetText("YINSI_AGREE"),
                                              &PanelYinSi::OnBtnYes));
     dialog->SetStyle(false);
@@ -140,16 +142,15 @@ GameObject* BuildAgeTip(Transform* parent) {
     GameObject* root = PanelRoot("PanelAgeTip", parent);
     auto* tip = root->AddComponent<PanelAgeTip>();
     auto* binder = root->AddComponent<vantrel::LangCompt_Cat1>();
-    Transform* body = PanelBody(root, {0, 0}, {620, 760});
-    ImageNode("Frame", body, "needplane_frame", {0, 0}, {620, 760});
-    Transform* badge = ImageNode("Badge", body, "age_badge", {0, 270}, {120, 140})->transform();
+    Transform* body = PanelBody(root, {0, 0}, {620, 520});
+    ImageNode("Frame", body, "needplane_frame", {0, 0}, {620, 520});
+    Transform* badge = ImageNode("Badge", body, "age_badge", {0, 150}, {120, 140})->transform();
     engine::Text* age = Label("Age", badge, "8+", 44, {0, 4}, {110, 60}, kWhite);
     age->fontStyle = engine::FontStyle::Bold;
-    engine::Text* text = PanelLabel("Text", body, "", 28, {0, -10}, {540, 380});
-    text->alignment = engine::TextAnchor::UpperLeft;
+    engine::Text* text = PanelLabel("Text", body, "", 32, {0, -20}, {540, 120});
     binder->m_TextList.push_back({text, L::MAIN_AGE_TIPS, std::nullopt});
     engine::Ref<PanelAgeTip> self = tip;
-    engine::Button* close = PanelButton("BtnClose", body, "ui/button", {0, -290}, {300, 96});
+    engine::Button* close = PanelButton("BtnClose", body, "ui/button", {0, -180}, {300, 96});
     close->onClick.AddListener([self] {
         if (self) self->OnBtnClose();
     });

@@ -175,13 +175,13 @@ using namespace screen_ui;
 
 constexpr int kColumns = 4;
 constexpr Vector2 kButtonSize{140, 150};
-constexpr Vector2 kButtonPitch{160, 170};
+constexpr Vector2 kButtonPitch{160, 166};
 constexpr int kStars = 3;
 
 GameObject* BuildItem(Transform* page, int k) {
     const int col = k % kColumns, row = k / kColumns;
     const Vector2 at{(static_cast<float>(col) - 1.5f) * kButtonPitch.x,
-                     300.f - static_cast<float>(row) * kButtonPitch.y};
+                     332.f - static_cast<float>(row) * kButtonPitch.y};
     GameObject* go = Node("Level" + std::to_string(k + 1), page, at, kButtonSize);
     auto* item = go->AddComponent<UILevelItem>();
     auto* button = go->AddComponent<engine::Button>();
@@ -232,14 +232,14 @@ GameObject* BuildLevelScreen(Transform* parent) {
         screen->_panelListItem.emplace_back(page);
     }
 
-    // The left arrow pages forward and the right one back, as the handlers are named.
-    engine::Button* forward =
-        ButtonNode("BtnLeft", root->transform(), "level_arrow", {-280, -520}, {110, 110}, [self] {
-            if (self) self->OnLeftClick();
+    // OnLeftClick pages forward: it sits behind the right-pointing arrow, as a player expects.
+    engine::Button* back =
+        ButtonNode("BtnPrev", root->transform(), "level_arrow", {-280, -520}, {110, 110}, [self] {
+            if (self) self->OnRightClick();
         });
-    forward->transform()->set_localScale({-1, 1, 1});
-    ButtonNode("BtnRight", root->transform(), "level_arrow", {280, -520}, {110, 110}, [self] {
-        if (self) self->OnRightClick();
+    back->transform()->set_localScale({-1, 1, 1});
+    ButtonNode("BtnNext", root->transform(), "level_arrow", {280, -520}, {110, 110}, [self] {
+        if (self) self->OnLeftClick();
     });
     engine::Button* start =
         ButtonNode("BtnStart", root->transform(), "ui/button", {0, -520}, {300, 104}, [self] {

@@ -54,7 +54,7 @@ class UILevelScreen : public UILevel {
     void DoShowUI();
     void OnInit() override;
     void InitLevelItems(int panelIdx, int pageIdx);
-    // Pages forward (the left arrow in the layout) and back.
+    // Pages forward and back.
     void OnLeftClick();
     void OnRightClick();
     void OnStartClick();
