@@ -10,6 +10,7 @@
 #include "screens/LevelScreens.h"
 #include "screens/PanelMainScreen.h"
 #include "screens/ScreenTemplates.h"
+#include "screens/UILevelScreen.h"
 #include "sdk/core/VantrelSDK.h"
 
 namespace {
@@ -38,6 +39,7 @@ void BuildMainScene() {
 
     BoardObjects board = BuildBoardObjects();
     PanelMainScreen::BuildStartScreens(nullptr, board.controller);
+    UILevelScreen::BuildInScene(layers->m_LayerWindowUI.get(), board.controller);
 }
 }  // namespace
 

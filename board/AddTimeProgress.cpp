@@ -18,12 +18,25 @@ void AddTimeProgress::OnPlay(float dur, engine::Delegate<void(float)> floatDeleg
 
 void AddTimeProgress::Update() {
     if (!playing_) return;
+    if (!progress_) {
+        // Nothing to report to: over at once (the end callback still comes, from OnDestroy).
+        engine::Object::Destroy(this);
+        return;
+    }
     time_ += unscaled_ ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
     const float k = std::min(time_ / duration_, 1.f);
-    if (progress_) progress_(reverse_ ? 1.f - k : k);
+    progress_(reverse_ ? 1.f - k : k);
     if (k < 1.f) return;
     playing_ = false;
     engine::Delegate<void()> done = std::move(done_);
     engine::Object::Destroy(this);
+    if (done) done();
+}
+
+void AddTimeProgress::OnDestroy() {
+    if (!playing_) return;
+    // The owner waits for the end: it comes even when the object goes first.
+    playing_ = false;
+    engine::Delegate<void()> done = std::move(done_);
     if (done) done();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A timed progress: each frame reports 0 to 1 (or 1 to 0) over a duration, then calls its
-// end callback and removes itself.
+// end callback and removes itself. Destroyed before its end, it still calls the end callback.
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 
@@ -10,6 +10,7 @@ class AddTimeProgress : public engine::Component {
     virtual void OnPlay(float dur, engine::Delegate<void(float)> floatDelegate,
                         engine::Delegate<void()> voidDelegate, bool isReverse, bool isIngoreTime);
     void Update() override;
+    void OnDestroy() override;
 
   private:
     engine::Delegate<void(float)> progress_;

@@ -309,6 +309,10 @@ class GameControll : public MyComponent {
                                      std::function<void(engine::GameObject*)> action);
     void PlayJieSuanSpine();
     void devGUIOver();
+    // The developer action: the win settlement, unless the level has ended.
+    void playCompleteAni() {
+        if (!isStop) playWinAni();
+    }
     void setUserSkill(bool flg, ITEM_TYPE tItemType);
     bool getUserSkill() const { return isUserSkill; }
     void initPanelItem(ITEM_TYPE tItemType);

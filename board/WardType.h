@@ -1,5 +1,8 @@
 #pragma once
 // The four flight and motion directions shared by the board and the screens.
+#include <array>
+
+#include "engine/core/Math.h"
 
 enum class WardType { Up = 0, Down = 1, Left = 2, Right = 3 };
 
@@ -16,4 +19,14 @@ constexpr WardType WardTypeOpposite(WardType ward) {
             return WardType::Left;
     }
     return ward;
+}
+
+// Unit steps of the directions, indexed by WardType (y up).
+inline constexpr std::array<engine::Vector3, 4> kWardTower{
+    engine::Vector3{0, 1, 0}, engine::Vector3{0, -1, 0}, engine::Vector3{-1, 0, 0},
+    engine::Vector3{1, 0, 0}};
+
+// The unit step of `ward`; a value outside the enumeration gives no step.
+constexpr engine::Vector3 WardStep(int ward) {
+    return ward >= 0 && ward < 4 ? kWardTower[static_cast<size_t>(ward)] : engine::Vector3{};
 }

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "framework/CommonFunction.h"
 #include "framework/DelayFunction.h"
+#include "screens/GoalText.h"
 #include "screens/PanelGameScreen.h"
 #include "screens/ScreenUi.h"
 #include "screens/goalItemScreen.h"
@@ -34,35 +35,11 @@ float NeedPlaneScreen::PopScale(int goals) {
 void NeedPlaneScreen::initGoal() {
     ++g_levelStart;
     NeedPlane::initGoal();
-    GameControll* gc = GameControll::m_instance.get();
-    const std::string targets =
-        gc && gc->_levelBean ? gc->_levelBean->LevelDB.ConditionTarget() : std::string{};
-    for (const std::string& entry : CommonFunction::SplitFromStringList(targets, "_")) {
-        const std::vector<std::string> parts = CommonFunction::SplitFromStringList(entry, ",");
-        if (parts.size() != 2 || parts[0].empty() || parts[0] == "0") continue;
-        const std::string& key = parts[0];
-        int count = CommonFunction::ConvertInt(parts[1]);
-        // The HUD's count, which a saved level may have lowered.
-        const std::vector<std::string> idParts = CommonFunction::SplitFromStringList(key, ".");
-        const int id =
-            CommonFunction::ConvertInt(idParts.empty() ? std::string_view{} : idParts[0]);
-        if (PanelGame* hud = gc ? gc->_panelGame.get() : nullptr)
-            for (const auto& goal : hud->goalItemList)
-                if (goal && goal->goalId == id) count = goal->goalNum;
-        engine::GameObject* go = engine::Templates::Has("goalItem") && parentTran
-                                     ? engine::Templates::Instantiate("goalItem", parentTran.get())
-                                     : nullptr;
-        goalItemScreen* icon = go ? go->GetComponentInChildren<goalItemScreen>(true) : nullptr;
-        if (!icon) continue;
-        icon->initByKey(key, count, goalItemScreen::kGoalBoard, -1);
-        go->transform()->set_localScale(engine::Vector3::zero());
-        m_goalItemList.emplace_back(go);
-    }
-    const int n = static_cast<int>(m_goalItemList.size());
-    for (int i = 0; i < n; ++i)
-        if (engine::GameObject* go = m_goalItemList[static_cast<size_t>(i)].get())
-            go->transform()->set_localPosition(
-                {(static_cast<float>(i) - static_cast<float>(n - 1) / 2.f) * 130.f, 0, 0});
+    for (const goal_text::Goal& goal : goal_text::OfCurrentLevel())
+        if (engine::GameObject* go =
+                goal_text::MakeWidget(parentTran.get(), goal, goalItemScreen::kGoalBoard, 0.f))
+            m_goalItemList.emplace_back(go);
+    goal_text::LayOutRow(m_goalItemList, 130.f);
     doMove();
     if (VideoIcon) VideoIcon->SetActive(!vantrel::SDKData::Instance()->IsHideVideoIcon());
 }

@@ -10,9 +10,13 @@
 #include "framework/GameManager.h"
 #include "framework/LaunchScript.h"
 #include "screens/AniTransitionClose.h"
+#include "screens/DevAssistantGUI.h"
+#include "screens/GuideManagers.h"
 #include "screens/NeedPlaneScreen.h"
 #include "screens/PanelGameScreen.h"
 #include "screens/ScreenUi.h"
+#include "screens/SecondaryScreens.h"
+#include "screens/UILevelScreen.h"
 #include "screens/goalItemScreen.h"
 #include "screens/skillButton.h"
 #include "sdk/core/LangCompt.h"
@@ -102,6 +106,12 @@ void InstallScreens() {
     RegisterHudTemplate();
     RegisterGoalItemTemplate();
     RegisterNeedPlaneTemplate();
+    UILevelScreen::RegisterTemplate();
+    RegisterSecondaryScreens();
+    GuideManagers::RegisterMaskTemplate();
+#ifndef NDEBUG
+    LaunchScript::RegisterDebugOverlay<DevAssistantGUI>();
+#endif
     AniTransitionClose::InstallAsPanelCloser();
     GameManager::SetPropPosLookup([](int type) -> std::optional<engine::Vector3> {
         auto it = skillButton::SkillPosDict.find(type);

@@ -190,7 +190,7 @@ void ParticleEmitter::Simulate(float delta) {
 void ParticleEmitter::Update() {
     if (paused_) return;
     const float delta = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    Simulate(delta);
+    Simulate(delta * std::max(0.f, simulationSpeed));
     if (!stopNotified_ && !playing_ && particles_.empty()) {
         stopNotified_ = true;
         Ref<ParticleEmitter> self(this);

@@ -74,6 +74,8 @@ class ParticleEmitter : public Renderer {
     // Starts a fresh run every time the object is enabled (how pooled effects replay).
     bool playOnAwake = true;
     bool useUnscaledTime = false;
+    // Playback speed: 0.5 runs the effect at half speed.
+    float simulationSpeed = 1.f;
     int maxParticles = 1000;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     ParticleStopAction stopAction = ParticleStopAction::None;

@@ -75,6 +75,12 @@ constexpr Vector3 operator*(float s, Vector3 v) {
     return v * s;
 }
 
+// Four floats, as shader vector properties take them.
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    constexpr bool operator==(const Vector4&) const = default;
+};
+
 // Rotations. Euler angles are degrees applied Z, then X, then Y, as the phone engines do.
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
@@ -151,6 +157,23 @@ inline int CeilToInt(float v) {
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
+}
+// Critically damped spring towards `target` with smoothing time `smoothTime`; `velocity` is
+// the spring's state, kept by the caller between steps.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * dt;
+    const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * exp;
+    float output = target + (change + temp) * exp;
+    if ((target - current > 0) == (output > target)) {
+        output = target;
+        velocity = dt > 0 ? (output - target) / dt : 0;
+    }
+    return output;
 }
 }  // namespace Mathf
 

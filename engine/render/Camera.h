@@ -20,6 +20,16 @@ struct Ray {
 
 enum class CameraClearFlags { SolidColor, Nothing };
 
+class Camera;
+
+// An image effect: a component on a camera's object that works on the picture the camera
+// has just drawn (before later cameras and the UI), e.g. by drawing over all of it.
+class ICameraImageEffect {
+  public:
+    virtual ~ICameraImageEffect() = default;
+    virtual void OnRenderImage(const Camera& camera) = 0;
+};
+
 class Camera : public Component {
   public:
     float orthographicSize = 6.4f;

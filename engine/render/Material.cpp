@@ -45,4 +45,23 @@ void Material::Register(MaterialPtr material) {
     Registry()[material->name()] = std::move(material);
 }
 
+MaterialPtr Material::FromShader(std::string_view shaderName) {
+    for (std::string_view own : {kGuideRectShader, kGuideCircleShader, kDarkEffectShader}) {
+        if (shaderName != own) continue;
+        auto m = std::make_shared<Material>(std::string(own), false, BlendMode::Alpha);
+        m->shader_ = std::string(own);
+        return m;
+    }
+    auto& reg = Registry();
+    auto it = reg.find(shaderName);
+    if (it == reg.end()) {
+        Log::Warning("Material: no shader named '" + std::string(shaderName) + "'");
+        return nullptr;
+    }
+    auto m =
+        std::make_shared<Material>(it->second->name(), it->second->grey(), it->second->blend());
+    m->shader_ = it->second->shader();
+    return m;
+}
+
 }  // namespace engine

@@ -101,6 +101,12 @@ void RenderWorld() {
             if (layer >= 0 && layer < 32 && !(cam->cullingMask & (1 << layer))) continue;
             Engine::SafeCall("Renderer::Render", [&] { r->Render(view); });
         }
+        for (Component* c : cam->gameObject()->GetComponents<Component>()) {
+            auto* effect = dynamic_cast<ICameraImageEffect*>(c);
+            if (!effect || !c->isActiveAndEnabled()) continue;
+            Engine::SafeCall("ICameraImageEffect::OnRenderImage",
+                             [&] { effect->OnRenderImage(*cam); });
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Clipping of a subtree to a rect (Mask uses its object's graphic rect, RectMask2D its own
 // rect; the clip is the rect's axis-aligned box on the screen), and SpotlightMask: a darkening
-// overlay with shaped holes through which the pointer reaches what lies below (tutorials).
+// overlay with shaped holes through which the pointer reaches what lies below (tutorials). A
+// SpotlightMask whose material is one of the guide mask shaders takes its one hole from the
+// material's properties instead of `holes`.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Darkening.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -21,14 +23,9 @@ class RectMask2D : public Component {};
 
 class SpotlightMask : public Graphic {
   public:
-    enum class Shape { Rect, Circle };
-    struct Hole {
-        Shape shape = Shape::Rect;
-        Vector2 center;            // local units of the mask's rect (pivot at the origin)
-        Vector2 halfSize{50, 50};  // Rect
-        float radius = 50;         // Circle
-        bool operator==(const Hole&) const = default;
-    };
+    using Shape = HoleShape;
+    // Centres in local units of the mask's rect (pivot at the origin).
+    using Hole = DarkHole;
 
     SpotlightMask();
 
@@ -46,6 +43,8 @@ class SpotlightMask : public Graphic {
     bool HoleAround(const RectTransform* target, Shape shape, float padding, Hole* out) const;
     // True when a local point is inside one of the holes.
     bool InsideHole(Vector2 localPoint) const;
+    // The holes drawn: `holes`, or the guide shader's hole read from the material.
+    std::vector<Hole> ShownHoles() const;
     // Darkness 0..1 at a local point (0 inside a hole, 1 away from every hole).
     float Coverage(Vector2 localPoint) const;
 
@@ -53,11 +52,7 @@ class SpotlightMask : public Graphic {
     void Draw(const UIDrawContext& context) override;
 
   private:
-    void Rebuild(Rect rect, Vector2 designSize);
-    TexturePtr texture_;
-    std::vector<Hole> builtHoles_;
-    Rect builtRect_;
-    float builtSoftness_ = -1;
+    Darkening darkening_;
 };
 
 }  // namespace engine

@@ -25,22 +25,6 @@ float RubberDelta(float overStretching, float viewSize) {
            (overStretching < 0 ? -1.f : 1.f);
 }
 
-// Critically damped spring towards `target`.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.f / smoothTime;
-    float x = omega * dt;
-    float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * exp;
-    float output = target + (change + temp) * exp;
-    if ((target - current > 0) == (output > target)) {
-        output = target;
-        velocity = dt > 0 ? (output - target) / dt : 0;
-    }
-    return output;
-}
 }  // namespace
 
 RectTransform* ScrollRect::viewRect() const {
@@ -232,8 +216,8 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && AxisOf(offset, a) != 0) {
                 float speed = AxisOf(velocity, a);
                 AxisOf(position, a) =
-                    SmoothDamp(AxisOf(position, a), AxisOf(position, a) + AxisOf(offset, a), speed,
-                               elasticity, dt);
+                    Mathf::SmoothDamp(AxisOf(position, a), AxisOf(position, a) + AxisOf(offset, a),
+                                      speed, elasticity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 AxisOf(velocity, a) = speed;
             } else if (inertia) {
