@@ -13,6 +13,7 @@
 
 #include "board/BoardTypes.h"
 #include "board/MapGridStore.h"
+#include "board/gameConstData.h"
 #include "board/levelBean.h"
 #include "board/levelInfo.h"
 #include "engine/core/Delegate.h"
@@ -144,7 +145,8 @@ class GameControll : public MyComponent {
     engine::Ref<engine::Transform> parentTran;
     engine::Ref<engine::Transform> bgParentTran;
     MapGridStore mapGridData;
-    std::map<GridPos, engine::Ref<GridImage_Di>> mapdi;
+    // Floor tiles by cell, column by column (x * H() + y), like the pieces' store.
+    std::vector<engine::Ref<GridImage_Di>> mapdi;
     std::vector<GridPos> gridDiIsNotNullList;
     float gameSpeed = 0.15f;
     engine::Ref<PanelItem> m_panelItem;
@@ -185,12 +187,18 @@ class GameControll : public MyComponent {
     void gameLogic();
 
     // ---- board access (a cell outside the board answers none)
-    gridControll* getMapGridData(GridPos arrPos, int layindex) const;
+    // Inline: the board's scans ask thousands of times a frame.
+    gridControll* getMapGridData(GridPos arrPos, int layindex) const {
+        return isPosCrossBorder(arrPos) ? nullptr : mapGridData.Get(arrPos, layindex);
+    }
     void setMapGridData(gridControll* gControll, GridPos arrPos, int glayer);
     void reverSetGrid(GridPos posFrom, GridPos posTo, int gRIDLAYER);
     void reverSetGridWithNull(GridPos posFrom, GridPos posTo, int gRIDLAYER);
     GridImage_Di* getGridFrame(GridPos pos) const;
-    static bool isPosCrossBorder(GridPos pos);
+    static bool isPosCrossBorder(GridPos pos) {
+        return pos.x < 0 || pos.y < 0 || pos.x >= gameConstData::gridSizeW ||
+               pos.y >= gameConstData::gridSizeH;
+    }
     static GridPos getArrountPos(GridPos pos, int direction);
     gridControll* getArrountGrid(GridPos pos, int direction, int glayer) const;
     void createCheckerboard(GridPos pos);
@@ -277,6 +285,13 @@ class GameControll : public MyComponent {
     // ---- rules of later board parts, called by the loop and the pieces
     void fillDown();
     void autoCheckelimate();
+    // What the match scan reads of each centre cell, packed. A scan that clears nothing leaves
+    // the board as it found it, so while this key is unchanged the next scan would clear
+    // nothing too and the idle board skips it.
+    void MatchScanKey(std::vector<uint64_t>& out) const;
+    std::vector<uint64_t> quietMatchScanKey_;
+    // Counts the matches the scans cleared.
+    uint64_t matchesCleared_ = 0;
     void autoCheckeAlbuttomElimate();
     void createYuni();
     void createYuniTop();

@@ -48,20 +48,18 @@ engine::Transform* GameControll::LayerRoot(int layer) const {
     return go ? go->transform() : nullptr;
 }
 
-gridControll* GameControll::getMapGridData(GridPos arrPos, int layindex) const {
-    if (isPosCrossBorder(arrPos)) return nullptr;
-    return mapGridData.Get(arrPos, layindex);
-}
-
 void GameControll::setMapGridData(gridControll* gControll, GridPos arrPos, int glayer) {
     if (isPosCrossBorder(arrPos)) return;
     // Before the first reset the store is empty; give it the whole board.
     if (mapGridData[GRID_ALBUTTOM].empty())
         mapGridData.Reset(StoredLayers(gridLayerControl.size()), W(), H());
     mapGridData.Set(arrPos, glayer, gControll);
-    if (gControll && gControll->gameObject())
-        gControll->gameObject()->set_name(
-            gridControll::CellName(gControll->gameObject()->name(), arrPos));
+    if (gControll && gControll->gameObject()) {
+        // Swap searches rename pieces back and forth: reuse one buffer for the name.
+        static thread_local std::string name;
+        gridControll::CellNameInto(name, gControll->gameObject()->name(), arrPos);
+        gControll->gameObject()->set_name(name);
+    }
 }
 
 void GameControll::reverSetGrid(GridPos posFrom, GridPos posTo, int /*gRIDLAYER*/) {
@@ -85,12 +83,8 @@ void GameControll::reverSetGridWithNull(GridPos posFrom, GridPos posTo, int gRID
 
 GridImage_Di* GameControll::getGridFrame(GridPos pos) const {
     if (isPosCrossBorder(pos)) return nullptr;
-    auto it = mapdi.find(pos);
-    return it == mapdi.end() ? nullptr : it->second.get();
-}
-
-bool GameControll::isPosCrossBorder(GridPos pos) {
-    return pos.x < 0 || pos.y < 0 || pos.x >= W() || pos.y >= H();
+    const size_t at = static_cast<size_t>(pos.x * H() + pos.y);
+    return at < mapdi.size() ? mapdi[at].get() : nullptr;
 }
 
 GridPos GameControll::getArrountPos(GridPos pos, int direction) {
@@ -166,8 +160,7 @@ void GameControll::reSetMapGridData() {
     gridDiIsNotNullList.clear();
     for (engine::Transform* root : roots) DestroyChildren(root);
     mapGridData.Reset(StoredLayers(gridLayerControl.size()), W(), H());
-    for (int x = 0; x < W(); ++x)
-        for (int y = 0; y < H(); ++y) mapdi[{x, y}] = nullptr;
+    mapdi.assign(static_cast<size_t>(W() * H()), nullptr);
 }
 
 void GameControll::initBylevelId(std::string_view mapData) {
@@ -291,7 +284,8 @@ void GameControll::createLightGrid(bool isLight) {
         go->set_name(gridControll::CellName(go->name(), pos));
         GridImage_Di* tile = go->GetComponent<GridImage_Di>();
         if (!tile) tile = go->AddComponent<GridImage_Di>();
-        mapdi[pos] = tile;
+        if (const size_t at = static_cast<size_t>(pos.x * H() + pos.y); at < mapdi.size())
+            mapdi[at] = tile;
     }
 }
 

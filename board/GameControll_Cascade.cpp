@@ -13,16 +13,39 @@ void GameControll::reSetGridCheckState() {
         if (gridControll* p = ref.get()) p->setCheckState(false);
 }
 
+void GameControll::MatchScanKey(std::vector<uint64_t>& out) const {
+    out.clear();
+    for (int x = 0; x < gameConstData::gridSizeW; ++x)
+        for (int y = 0; y < gameConstData::gridSizeH; ++y) {
+            const gridControll* p = getMapGridData({x, y}, GRID_CENTER);
+            out.push_back(reinterpret_cast<uintptr_t>(p));
+            if (!p) continue;
+            const uint64_t flags = (p->isNormal() ? 1u : 0u) | (p->isBaseGrid() ? 2u : 0u) |
+                                   (p->isCanGetToElimate() ? 4u : 0u) |
+                                   (p->CheckTopStopElimate() ? 8u : 0u);
+            out.push_back(flags | static_cast<uint64_t>(static_cast<uint8_t>(p->gridLayer)) << 8 |
+                          static_cast<uint64_t>(static_cast<uint16_t>(p->m_pos.x)) << 16 |
+                          static_cast<uint64_t>(static_cast<uint16_t>(p->m_pos.y)) << 32);
+            out.push_back(static_cast<uint64_t>(static_cast<uint32_t>(p->Id())));
+        }
+}
+
 void GameControll::autoCheckelimate() {
     reSetGridCheckState();
     std::vector<engine::Ref<gridControll>> dropped;
     dropped.swap(dropGridList);
+    std::vector<uint64_t> key;
+    MatchScanKey(key);
+    if (dropped.empty() && !quietMatchScanKey_.empty() && key == quietMatchScanKey_) return;
+    quietMatchScanKey_.clear();
+    const uint64_t clearedBefore = matchesCleared_;
     for (const auto& ref : dropped)
         if (gridControll* p = ref.get(); p && p->isCanCheckElimate()) checkElimateByOne(p, false);
     for (int x = 0; x < gameConstData::gridSizeW; ++x)
         for (int y = 0; y < gameConstData::gridSizeH; ++y)
             if (gridControll* p = getMapGridData({x, y}, GRID_CENTER); p && p->isCanCheckElimate())
                 checkElimateByOne(p, false);
+    if (matchesCleared_ == clearedBefore) quietMatchScanKey_ = std::move(key);
 }
 
 bool GameControll::checkElimateByOne(gridControll* grid, bool /*flg*/) {
@@ -76,6 +99,7 @@ bool GameControll::checkClearnByList(const std::vector<GridPos>& group) {
         }
     }
     if (!pivot || (!longLine && best < 1)) return false;
+    ++matchesCleared_;
     const std::vector<gridControll*> list =
         arrangementList(getColSameList(pivot), getRowSameList(pivot), pivot);
     createSkill(list, pivot->m_pos, true);

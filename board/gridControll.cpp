@@ -1,6 +1,7 @@
 #include "board/gridControll.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
@@ -75,8 +76,17 @@ std::string_view gridControll::SkillSuffix(SKILL_TYPE skill) {
 }
 
 std::string gridControll::CellName(std::string_view name, GridPos pos) {
-    return std::string(name.substr(0, std::min<size_t>(17, name.size()))) + "-(" +
-           std::to_string(pos.x) + ", " + std::to_string(pos.y) + ")";
+    std::string out;
+    CellNameInto(out, name, pos);
+    return out;
+}
+
+void gridControll::CellNameInto(std::string& out, std::string_view name, GridPos pos) {
+    char digits[2][12];
+    const auto x = std::to_chars(digits[0], digits[0] + sizeof digits[0], pos.x);
+    const auto y = std::to_chars(digits[1], digits[1] + sizeof digits[1], pos.y);
+    out.assign(name.substr(0, std::min<size_t>(17, name.size())));
+    out.append("-(").append(digits[0], x.ptr).append(", ").append(digits[1], y.ptr).append(")");
 }
 
 void gridControll::OnDestroy() {

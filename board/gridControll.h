@@ -219,6 +219,8 @@ class gridControll : public engine::Component {
     static std::string_view SkillSuffix(SKILL_TYPE skill);
     // "<first 17 characters of name>-(x, y)".
     static std::string CellName(std::string_view name, GridPos pos);
+    // The same into `out`, reusing its storage.
+    static void CellNameInto(std::string& out, std::string_view name, GridPos pos);
 
     // ---- motion
     void doMoveToPosition(GridPos pos, float dtime);

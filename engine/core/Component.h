@@ -58,10 +58,12 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The frame loop stops calling a per-frame hook once its empty base version has run, so
+    // an override must not call these base versions.
+    virtual void FixedUpdate() { lacksHooks_ |= kLacksFixedUpdate; }
+    virtual void Update() { lacksHooks_ |= kLacksUpdate; }
+    virtual void LateUpdate() { lacksHooks_ |= kLacksLateUpdate; }
+    virtual void OnGUI() { lacksHooks_ |= kLacksOnGUI; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -75,6 +77,14 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    enum : uint8_t {
+        kLacksFixedUpdate = 1,
+        kLacksUpdate = 2,
+        kLacksLateUpdate = 4,
+        kLacksOnGUI = 8
+    };
+    uint8_t lacksHooks_ = 0;
+    uint8_t inCallLists_ = 0;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroying_ = false;
     int order_ = 0;  // creation order, for stable per-frame calls

@@ -24,7 +24,8 @@ class GameObject : public Object {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
+    // Assigns in place, so renaming to a name of similar length allocates nothing.
+    void set_name(std::string_view n) { name_.assign(n); }
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }

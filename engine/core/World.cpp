@@ -134,6 +134,7 @@ void World::ComponentEnabledChanged(Component* c) {
         }
         if (c->enabled_ && !c->enabledCalled_ && go->activeInHierarchy()) {
             c->enabledCalled_ = true;
+            JoinCallLists(c);
             CallHook(c, "OnEnable", [&] { c->OnEnable(); });
         } else if (!c->enabled_ && c->enabledCalled_) {
             c->enabledCalled_ = false;
@@ -256,7 +257,6 @@ void World::DestroyPass() {
 void World::Compact() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
-    startsFrom_ = 0;
     behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
                                     [](const Ref<Component>& r) { return !r; }),
                      behaviours.end());
@@ -412,21 +412,63 @@ bool World::Runs(const Component* c) {
            c->gameObject_->activeInHierarchy_;
 }
 
+void World::JoinCallLists(Component* c) {
+    if (!c->started_) Join(starts_, c);
+    for (CallList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &onGuis_})
+        if (!(c->lacksHooks_ & list->lacks)) Join(*list, c);
+}
+
+void World::Join(CallList& list, Component* c) {
+    if (c->inCallLists_ & list.member) return;
+    c->inCallLists_ |= list.member;
+    const auto at =
+        std::lower_bound(list.items.begin(), list.items.end(), c->order_,
+                         [](const CallList::Entry& e, int order) { return e.order < order; });
+    const size_t pos = static_cast<size_t>(at - list.items.begin());
+    list.items.insert(at, CallList::Entry{c->order_, Ref<Component>(c)});
+    if (!list.passing) return;
+    // As if the pass walked every component in order: one placed behind the cursor waits for
+    // the next pass, one that existed when the pass began and lies ahead is reached in this one.
+    if (pos <= list.cursor) ++list.cursor;
+    if (c->order_ < list.passOrder) ++list.end;
+}
+
+// Calls `hook` on each component of `list` that passes `runs`, in order, then drops those that
+// left: gone, disabled, inactive, started (the start list) or whose empty base hook ran.
+template <class Pred, class F>
+void World::RunCallList(CallList& list, const char* hook, Pred&& runs, F&& call) {
+    list.passing = true;
+    list.passOrder = nextOrder_;
+    list.end = list.items.size();
+    for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+        Component* c = list.items[list.cursor].component.get();
+        if (!c || !runs(c)) continue;
+        CallHook(c, hook, [&] { call(c); });
+    }
+    list.passing = false;
+    const bool startList = list.lacks == 0;
+    std::erase_if(list.items, [&](const CallList::Entry& e) {
+        Component* c = e.component.get();
+        if (!c) return true;
+        const bool stays =
+            c->enabled_ && c->awoken_ && c->gameObject_ && c->gameObject_->activeInHierarchy() &&
+            (startList ? !c->started_ && !c->destroying_ : !(c->lacksHooks_ & list.lacks));
+        if (!stays) c->inCallLists_ &= static_cast<uint8_t>(~list.member);
+        return !stays;
+    });
+}
+
 void World::RunPendingStarts() {
-    size_t count = behaviours.size();
-    while (startsFrom_ < count) {
-        const Component* c = behaviours[startsFrom_].get();
-        if (c && !c->started_) break;
-        ++startsFrom_;
-    }
-    for (size_t i = startsFrom_; i < count; ++i) {
-        Component* c = behaviours[i].get();
-        if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroying_ ||
-            !c->gameObject_->activeInHierarchy())
-            continue;
-        c->started_ = true;
-        CallHook(c, "Start", [&] { c->Start(); });
-    }
+    RunCallList(
+        starts_, "Start",
+        [](const Component* c) {
+            return !c->started_ && c->awoken_ && c->enabled_ && !c->destroying_ &&
+                   c->gameObject_->activeInHierarchy();
+        },
+        [](Component* c) {
+            c->started_ = true;
+            c->Start();
+        });
 }
 
 void World::CallHooks(FramePhase phase) {
@@ -444,18 +486,6 @@ void World::CallHooks(FramePhase phase) {
 
 // ---------------------------------------------------------------- frame
 
-namespace {
-template <class F>
-void ForEachRunning(std::vector<Ref<Component>>& list, const char* hook, F&& call) {
-    size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i].get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        call(c, hook);
-    }
-}
-}  // namespace
-
 void World::Step(float dt) {
     if (dt < 0) dt = 0;
     inFrame = true;
@@ -472,36 +502,17 @@ void World::Step(float dt) {
         fixedTime += fixedDeltaTime;
         ++fixedStepCount;
         inFixed = true;
-        size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i].get();
-            if (!Runs(c)) continue;
-            CallHook(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        }
+        RunCallList(fixedUpdates_, "FixedUpdate", Runs, [](Component* c) { c->FixedUpdate(); });
         RunRoutines(true);
         inFixed = false;
     }
 
     RunPendingStarts();
-    {
-        size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i].get();
-            if (!Runs(c)) continue;
-            CallHook(c, "Update", [&] { c->Update(); });
-        }
-    }
+    RunCallList(updates_, "Update", Runs, [](Component* c) { c->Update(); });
     RunRoutines(false);
     RunInvokes();
     RunDelayedDestroys();
-    {
-        size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = behaviours[i].get();
-            if (!Runs(c)) continue;
-            CallHook(c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    RunCallList(lateUpdates_, "LateUpdate", Runs, [](Component* c) { c->LateUpdate(); });
     CallHooks(FramePhase::Tweens);
     CallHooks(FramePhase::Network);
     TaskQueue::DrainAll();
@@ -512,8 +523,9 @@ void World::Step(float dt) {
         DoLoadScene(name);
     }
     CallHooks(FramePhase::Render);
-    ForEachRunning(behaviours, "OnGUI",
-                   [](Component* c, const char* hook) { CallHook(c, hook, [&] { c->OnGUI(); }); });
+    RunCallList(
+        onGuis_, "OnGUI", [](const Component* c) { return c->isActiveAndEnabled(); },
+        [](Component* c) { c->OnGUI(); });
     CallHooks(FramePhase::Present);
     inFrame = false;
 }
@@ -531,7 +543,8 @@ void World::Reset() {
     destroyQueue_.clear();
     TaskQueue::DiscardAll();
     behaviours.clear();
-    startsFrom_ = 0;
+    for (CallList* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &onGuis_})
+        list->items.clear();
     objects.clear();
     buildDepth_ = 0;
     builtRoots_.clear();

@@ -60,6 +60,29 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Ref<Component>> behaviours;
+    // The components that may get one kind of per-frame call, in `behaviours` order. A
+    // component joins when it is enabled in an active object (and has not started, for the
+    // start list) and leaves at the end of a pass that finds it disabled, inactive or gone, or
+    // showing it has no such hook; idle and inactive components cost no frame time.
+    struct CallList {
+        struct Entry {
+            int order;
+            Ref<Component> component;
+        };
+        uint8_t member;  // the component's `inCallLists_` bit
+        uint8_t lacks;   // the component's `lacksHooks_` bit; 0 for the start list
+        std::vector<Entry> items;
+        // The pass in progress: its position, its end, and the first component order attached
+        // after it began.
+        bool passing = false;
+        size_t cursor = 0, end = 0;
+        int passOrder = 0;
+    };
+    CallList starts_{1, 0}, fixedUpdates_{2, 1}, updates_{4, 2}, lateUpdates_{8, 4}, onGuis_{16, 8};
+    void JoinCallLists(Component* c);
+    static void Join(CallList& list, Component* c);
+    template <class Pred, class F>
+    void RunCallList(CallList& list, const char* hook, Pred&& runs, F&& call);
 
     // Clocks.
     double time = 0, unscaledTime = 0, fixedTime = 0;
@@ -111,8 +134,6 @@ class World {
     std::vector<Ref<GameObject>> builtRoots_;
     int nextOrder_ = 0;
     bool compactNeeded_ = false;
-    // Every behaviour before this index has started or is gone, so the start pass skips them.
-    size_t startsFrom_ = 0;
 
   public:
     struct Hook {

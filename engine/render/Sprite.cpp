@@ -118,13 +118,13 @@ void RasterSize(const Json& j, int& w, int& h) {
 TexturePtr LoadImageScaled(const fs::path& file, int w, int h, float scale) {
     const bool svg = file.extension() == ".svg";
     if (svg && w <= 0 && h <= 0 && scale != 1.f) {
-        // Measure at the natural size first; SVGs are cheap to draw twice.
-        auto natural = Texture::Load(file.string());
+        // Measure at the natural size first; measuring draws nothing.
+        auto natural = Texture::LoadDeferred(file.string());
         if (!natural) return nullptr;
         w = std::max(1, static_cast<int>(natural->width() * scale));
         h = std::max(1, static_cast<int>(natural->height() * scale));
     }
-    return Texture::Load(file.string(), svg ? w : 0, svg ? h : 0);
+    return Texture::LoadDeferred(file.string(), svg ? w : 0, svg ? h : 0);
 }
 
 SpriteAtlasPtr LoadFolder(const std::string& atlasName, const fs::path& dir) {

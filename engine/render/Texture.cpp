@@ -146,8 +146,11 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes,
     return t;
 }
 
-std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, int height,
-                                          std::string_view origin) {
+namespace {
+
+// Parses an SVG and settles its raster size (0 = the file's own, one side keeps the aspect).
+// nullptr, logged, when it does not parse or has no usable size.
+RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::string_view origin) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()),
                                                    svgText.size(), &error);
@@ -180,24 +183,29 @@ std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, i
         g_object_unref(handle);
         return nullptr;
     }
+    return handle;
+}
 
+// Draws a parsed SVG at width x height into straight-alpha RGBA rows, top to bottom.
+bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>& px,
+             std::string_view origin) {
+    GError* error = nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
     cairo_destroy(cr);
-    g_object_unref(handle);
     if (!ok) {
         Log::Error("Texture: cannot draw SVG " + std::string(origin) + ": " +
                    (error ? error->message : "unknown error"));
         if (error) g_error_free(error);
         cairo_surface_destroy(surface);
-        return nullptr;
+        return false;
     }
     cairo_surface_flush(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const auto* data = cairo_image_surface_get_data(surface);
-    std::vector<std::uint8_t> px(static_cast<size_t>(width) * height * 4);
+    px.assign(static_cast<size_t>(width) * height * 4, 0);
     for (int y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
@@ -218,13 +226,52 @@ std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, i
         }
     }
     cairo_surface_destroy(surface);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, int height,
+                                          std::string_view origin) {
+    RsvgHandle* handle = ParseSvg(svgText, width, height, origin);
+    if (!handle) return nullptr;
+    std::vector<std::uint8_t> px;
+    const bool ok = DrawSvg(handle, width, height, px, origin);
+    g_object_unref(handle);
+    if (!ok) return nullptr;
     auto t = FromPixels(width, height, px);
     if (t) t->set_name(std::string(origin));
     return t;
 }
 
+std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, int width, int height) {
+    if (!EndsWithSvg(path)) return Load(path, width, height);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Texture: cannot read '" + path + "'");
+        return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RsvgHandle* handle = ParseSvg(text, width, height, path);
+    if (!handle) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->name_ = path;
+    t->deferredSvg_ = std::shared_ptr<void>(handle, [](void* h) { g_object_unref(h); });
+    return t;
+}
+
+void Texture::DrawSvgNow() const {
+    auto handle = std::move(deferredSvg_);
+    deferredSvg_.reset();
+    if (!DrawSvg(static_cast<RsvgHandle*>(handle.get()), width_, height_, pixels_, name_))
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    DrawDeferred();
     const std::uint8_t* p =
         pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
@@ -232,6 +279,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    DrawDeferred();
     std::uint8_t* p = pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -242,12 +290,14 @@ void Texture::SetPixel(int x, int y, Color c) {
 void Texture::Reinitialize(int width, int height) {
     width_ = std::clamp(width, 1, kMaxSide);
     height_ = std::clamp(height, 1, kMaxSide);
+    deferredSvg_.reset();
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     ReleaseUploads();
     Apply();
 }
 
 std::vector<std::uint8_t> Texture::EncodeToPNG() const {
+    DrawDeferred();
     std::vector<std::uint8_t> out;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
@@ -292,6 +342,7 @@ bool Texture::SavePNG(const std::string& path) const {
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
     if (!renderer) return nullptr;
+    DrawDeferred();
     Upload_& u = uploads_[grey ? 1 : 0];
     const std::uint64_t gen = Display::generation();
     if (u.texture && u.displayGeneration != gen) u.texture = nullptr;  // freed with its renderer

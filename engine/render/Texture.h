@@ -31,6 +31,11 @@ class Texture {
                                            int height = 0, std::string_view origin = "image");
     static std::shared_ptr<Texture> FromSvg(std::string_view svgText, int width = 0, int height = 0,
                                             std::string_view origin = "svg");
+    // Like Load, but an SVG is only parsed and sized now and drawn when its pixels are first
+    // needed, so art no screen shows costs no drawing. A file that does not parse still fails
+    // here; one that parses and then fails to draw logs and stays transparent.
+    static std::shared_ptr<Texture> LoadDeferred(const std::string& path, int width = 0,
+                                                 int height = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,8 +46,16 @@ class Texture {
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     // Width*height*4 bytes, rows top to bottom.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        DrawDeferred();
+        return pixels_;
+    }
+    std::vector<std::uint8_t>& mutablePixels() {
+        DrawDeferred();
+        return pixels_;
+    }
+    // False while a deferred SVG has not been drawn yet.
+    bool drawn() const { return !deferredSvg_; }
     // Makes pixel writes visible to drawing (the next draw uploads again).
     void Apply() { ++version_; }
     // Changes the size; the content becomes transparent.
@@ -66,10 +79,16 @@ class Texture {
   private:
     Texture() = default;
     void ReleaseUploads();
+    void DrawDeferred() const {
+        if (deferredSvg_) DrawSvgNow();
+    }
+    void DrawSvgNow() const;
 
     int width_ = 0, height_ = 0;
     std::string name_;
-    std::vector<std::uint8_t> pixels_;
+    // Drawing a deferred SVG fills the pixels of an otherwise constant texture.
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::shared_ptr<void> deferredSvg_;  // the parsed SVG until it is drawn
     std::uint64_t version_ = 1;
     struct Upload_ {
         SDL_Texture* texture = nullptr;

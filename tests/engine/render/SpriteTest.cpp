@@ -144,6 +144,27 @@ TEST_F(Sprites_, FoldersSheetsAndSettingsFromAnArtFolder) {
     EXPECT_EQ(Sprites::AtlasNames(), (std::vector<std::string>{"", "fx", "icons"}));
 }
 
+TEST_F(Sprites_, PackagedSvgIsDrawnOnlyWhenItsPixelsAreNeeded) {
+    fs::path dir = TempDir();
+    Write(
+        dir / "art" / "wide.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="#0000ff"/></svg>)");
+    Write(dir / "art" / "atlas.json", R"({"scale": 2})");
+    Sprites::SetArtDir(dir.string());
+
+    SpritePtr wide = Sprites::Get("art/wide");
+    ASSERT_NE(wide, nullptr);
+    // Sized from the file (times the atlas scale) without drawing it.
+    EXPECT_EQ(wide->pixelSize(), Vector2(16, 8));
+    EXPECT_FALSE(wide->texture->drawn());
+
+    EXPECT_EQ(wide->texture->GetPixel(15, 7), Color::blue());
+    EXPECT_TRUE(wide->texture->drawn());
+    auto eager = Texture::Load((dir / "art" / "wide.svg").string(), 16, 8);
+    ASSERT_NE(eager, nullptr);
+    EXPECT_EQ(wide->texture->pixels(), eager->pixels());
+}
+
 TEST_F(Sprites_, RegisteredAtlasesAreSearchedFirst) {
     auto atlas = SpriteAtlas::Create("generated");
     auto s = Sprite::Create(Texture::Create(4, 4));
