@@ -17,6 +17,7 @@ void PanelTemplates::RegisterAll() {
     YSCompt::RegisterTemplate();
     AgeTipCompt::RegisterTemplate();
     VerifiedPanel::RegisterTemplate();
+    RegisterInviteTemplates();
 }
 
 }  // namespace vantrel
