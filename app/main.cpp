@@ -22,6 +22,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/ReferralPanels.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
+    vantrel::RegisterReferralPanels();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen (and so without the SDK's start,

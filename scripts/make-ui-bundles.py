@@ -17,6 +17,8 @@ PANELS = [
     "AgeTipPanel",
     "VerifiedPanel",
     "ScanCodePanel",
+    "ApprenticePanel",
+    "ApprenticeTxPanel",
 ]
 
 BUNDLES = {

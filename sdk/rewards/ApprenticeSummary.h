@@ -1,0 +1,38 @@
+#pragma once
+// The referral summary held for the run (VantrelSDK::ApprenticeData) as the referral panels
+// read and change it. The server sends its yuan amounts as numbers; they are taken to whole
+// fen, rounded to the nearest, before any comparison or label, so 0.29 yuan is 29 fen and never
+// 28.99.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vantrel {
+
+class ApprenticeSummary {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    ApprenticeSummary() = delete;
+
+    // A summary is held.
+    static bool Held();
+    // The member of the held summary in whole fen; nullopt without a summary, 0 when the
+    // member is missing or not a number.
+    static std::optional<int> FenOf(std::string_view member);
+    // The withdrawable referral balance ("invitBalance") in fen; 0 without a summary.
+    static int BalanceFen();
+    // The held summary's referral balance becomes `yuan` (kept as whole fen); nothing without
+    // a summary.
+    static void SetBalance(float yuan);
+
+    // A number member of an object in whole fen: 0 for a missing member or one that is not a
+    // number (numeric text is read too).
+    static int Fen(const Json& object, std::string_view member);
+    // Fen as the yuan number that the number labels format.
+    static double Yuan(int fen) { return fen / 100.0; }
+};
+
+}  // namespace vantrel
