@@ -4,6 +4,7 @@
 // logged-in user, and the reports of pb_st_tx_res read back.
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +48,12 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
         services.showRewardVideo = [this](int, int from, std::function<void(bool)> cb) {
             videoFroms_.push_back(from);
             pendingVideos_.push_back(std::move(cb));
+        };
+        services.queryInvitChildren = [this](const std::string& id,
+                                             std::function<void(std::optional<Json>)> cb) {
+            childrenAsked_.push_back(id);
+            auto it = children_.find(id);
+            cb(it == children_.end() ? std::nullopt : std::optional<Json>(it->second));
         };
         vantrel::VantrelSDK::SetServices(std::move(services));
         vantrel::VantrelSDK::IsInit = true;
@@ -109,6 +116,9 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
     std::deque<Outcome> outcomes_;
     std::vector<std::function<void(bool)>> pendingVideos_;
     std::vector<int> videoFroms_;
+    // Answers of the children query by user id; a missing id fails.
+    std::map<std::string, Json> children_;
+    std::vector<std::string> childrenAsked_;
     bool loginSucceeds_ = true;
 };
 
