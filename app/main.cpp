@@ -22,6 +22,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/RedBag.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::VerifiedClient::Install();
+    vantrel::RedBag::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
