@@ -1,6 +1,5 @@
 #include "sdk/panels/SpeedUpItem.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "engine/core/GameObject.h"
@@ -30,23 +29,11 @@ constexpr engine::Vector2 kIconSize{88, 88};
 
 }  // namespace
 
-std::string SpeedUpItem::YuanText(int fen) {
-    const long long v = fen;
-    const long long whole = std::llabs(v) / 100, cents = std::llabs(v) % 100;
-    std::string text = (v < 0 ? "-" : "") + std::to_string(whole);
-    if (cents != 0) {
-        text += '.';
-        text += static_cast<char>('0' + cents / 10);
-        if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
-    }
-    return text;
-}
-
 void SpeedUpItem::init(const std::map<std::string, std::string>& data) {
     _data = data;
     CommFun::SetLabel(Lb_Name, Value(_data, "name"));
     // Whole fen: the yuan text never shows a binary rounding such as 1.4999.
-    const std::string yuan = YuanText(CommFun::Str2Int(Value(_data, "amount")));
+    const std::string yuan = CommFun::FenToYuanText(CommFun::Str2Int(Value(_data, "amount")));
     CommFun::SetLabel(Lb_SpeedUpTips, Language::G_REDVIEW_SPEEDUP_ITEM_TEXT(),
                       std::optional<std::string_view>(yuan));
 }

@@ -33,9 +33,6 @@ class SpeedUpItem : public engine::Component {
     void init(const std::map<std::string, std::string>& data);
     const std::map<std::string, std::string>& data() const { return _data; }
 
-    // Fen as the shortest yuan text: 150 is "1.5", 1 is "0.01", 200 is "2".
-    static std::string YuanText(int fen);
-
     void Start() override;
 
     // Registers the row template (idempotent).

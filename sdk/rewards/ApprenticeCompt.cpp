@@ -33,61 +33,18 @@ namespace vantrel {
 
 namespace {
 
-ApprenticeCompt::Queries& Q() {
-    static ApprenticeCompt::Queries q;
-    return q;
-}
-
 bool ReviewMode() {
     const ConfigData* config = VantrelSDK::Config();
     return config && config->isScoreModel();
 }
 
-std::string Text(const nlohmann::ordered_json& object, const char* member) {
-    if (!object.is_object()) return "";
-    auto it = object.find(member);
-    if (it == object.end()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<long long>());
-    return "";
-}
-
-int Int(const nlohmann::ordered_json& object, const char* member) {
-    if (!object.is_object()) return 0;
-    auto it = object.find(member);
-    if (it == object.end()) return 0;
-    if (it->is_number()) return static_cast<int>(it->get<double>());
-    if (it->is_string()) return CommFun::Str2Int(it->get<std::string>());
-    return 0;
-}
-
-// The array member's objects; anything else in it is left out.
-ApprenticeCompt::Entries List(const nlohmann::ordered_json& object, const char* member) {
-    ApprenticeCompt::Entries entries;
-    if (!object.is_object()) return entries;
-    auto it = object.find(member);
-    if (it == object.end() || !it->is_array()) return entries;
-    for (const auto& e : *it)
-        if (e.is_object()) entries.push_back(e);
-    return entries;
-}
-
 }  // namespace
 
-void ApprenticeCompt::SetQueries(Queries queries) {
-    Q() = std::move(queries);
-}
-
 void ApprenticeCompt::_resetForTests() {
-    Q() = {};
     latestRewardData.clear();
     incomeBreakdownData.clear();
     myApprenticeData.clear();
     grandsonApprenticeData.reset();
-}
-
-double ApprenticeCompt::YuanOf(const Json& entry, std::string_view member, int times) {
-    return ApprenticeSummary::Yuan(ApprenticeSummary::Fen(entry, member) * times);
 }
 
 std::string ApprenticeCompt::DateText(std::int64_t unixSeconds) {
@@ -107,24 +64,14 @@ void ApprenticeCompt::ApprenticeQueryInvitRewards(Answer cb) {
         if (cb) cb(VantrelSDK::ApprenticeData);
         return;
     }
-    if (!Q().queryInvitRewards) {
-        CommFun::Log("queryInvitRewards: no referral client");
-        if (cb) cb(std::nullopt);
-        return;
-    }
-    Q().queryInvitRewards([cb = std::move(cb)](std::optional<Json> summary) {
+    VantrelSDK::QueryInvitRewards([cb = std::move(cb)](std::optional<Json> summary) {
         if (summary) VantrelSDK::ApprenticeData = summary;
         if (cb) cb(std::move(summary));
     });
 }
 
 void ApprenticeCompt::ApprenticeSetParentInviteCode(const std::string& pic, Answer cb) {
-    if (!Q().setParentInviteCode) {
-        CommFun::Log("setParentInviteCode: no referral client");
-        if (cb) cb(std::nullopt);
-        return;
-    }
-    Q().setParentInviteCode(pic, std::move(cb));
+    VantrelSDK::SetParentInviteCode(pic, std::move(cb));
 }
 
 // ---------------------------------------------------------------- building
@@ -180,38 +127,36 @@ void ApprenticeCompt::onInit() {
         if (button) button->SetActive(fission);
 }
 
-void ApprenticeCompt::_onSummary(const Json& summary) {
-    latestRewardData = List(summary, "allLogs");
-    incomeBreakdownData = List(summary, "myLogs");
+void ApprenticeCompt::_onSummary(const Json& reply) {
+    const ApprenticeData summary(reply);
+    latestRewardData = summary.allLogs;
+    incomeBreakdownData = summary.myLogs;
     _selectList("", curToggle);
-    _setTotalGrand(ApprenticeSummary::Yuan(ApprenticeSummary::Fen(summary, "invitRewards")));
-    _setBalance(ApprenticeSummary::Yuan(ApprenticeSummary::Fen(summary, "invitBalance")));
-    _setTotalApprentice(Int(summary, "fcount"));
-    const std::string pic = Text(summary, "pic");
-    _setMasterInvitationCode(pic);
-    UserInfo::ins().set_pid(pic);
+    _setTotalGrand(ApprenticeSummary::Yuan(summary.invitRewardsFen));
+    _setBalance(ApprenticeSummary::Yuan(summary.invitBalanceFen));
+    _setTotalApprentice(summary.fcount);
+    _setMasterInvitationCode(summary.pic);
+    UserInfo::ins().set_pid(summary.pic);
 }
 
 void ApprenticeCompt::_onChildren(const std::optional<Json>& data) {
     if (!data) return;
-    myApprenticeData = List(*data, "children");
+    myApprenticeData = InvitChildrenData(*data).children;
     if (curToggle == ApprenticeToggle::MyApprentice) _selectList("", curToggle);
 }
 
 void ApprenticeCompt::_initView(const EventParam* /*p*/) {
-    if (ApprenticeSummary::Held()) {
-        _setTotalGrand(
-            ApprenticeSummary::Yuan(ApprenticeSummary::FenOf("invitRewards").value_or(0)));
-        _setBalance(ApprenticeSummary::Yuan(ApprenticeSummary::BalanceFen()));
+    const auto setTotals = [](ApprenticeCompt& panel, const ApprenticeData& summary) {
+        panel._setTotalGrand(ApprenticeSummary::Yuan(summary.invitRewardsFen));
+        panel._setBalance(ApprenticeSummary::Yuan(summary.invitBalanceFen));
+    };
+    if (const std::optional<ApprenticeData> held = ApprenticeSummary::Record()) {
+        setTotals(*this, *held);
         return;
     }
     engine::Ref<ApprenticeCompt> self(this);
-    ApprenticeQueryInvitRewards([self](std::optional<Json> summary) {
-        if (!self || !summary) return;
-        self->_setTotalGrand(
-            ApprenticeSummary::Yuan(ApprenticeSummary::Fen(*summary, "invitRewards")));
-        self->_setBalance(
-            ApprenticeSummary::Yuan(ApprenticeSummary::Fen(*summary, "invitBalance")));
+    ApprenticeQueryInvitRewards([self, setTotals](std::optional<Json> summary) {
+        if (self && summary) setTotals(*self, ApprenticeData(*summary));
     });
     RuntimeData::ApprenticeQueryInvitChildren(UserInfo::ins().userID(), nullptr);
 }
@@ -290,17 +235,6 @@ const ApprenticeToggleObj* ApprenticeCompt::findToggleObj(std::string_view name,
 }
 
 void ApprenticeCompt::_selectList(const std::string& previous, const std::string& name) {
-    Entries entries;
-    if (name == ApprenticeToggle::IncomeBreakdown) {
-        entries = incomeBreakdownData;
-    } else if (name == ApprenticeToggle::MyApprentice) {
-        entries = myApprenticeData;
-    } else if (name == ApprenticeToggle::GrandsonApprentice) {
-        entries = grandsonApprenticeData.value_or(Entries());
-    } else {
-        entries = latestRewardData;
-    }
-
     const float width = static_cast<float>(VantrelSDK::DesignWidth);
     int from = -1, to = -1;
     const ApprenticeToggleObj* before = findToggleObj(previous, &from);
@@ -319,10 +253,20 @@ void ApprenticeCompt::_selectList(const std::string& previous, const std::string
             rt->anchoredPosition = {obj.toggleName == name ? 0.f : width, rt->anchoredPosition.y};
         }
     }
-    _showList(name, entries);
+    // Copies: a row's refill may change the lists.
+    if (name == ApprenticeToggle::IncomeBreakdown) {
+        _showList(name, std::vector<IncomeBreakdownInfo>(incomeBreakdownData));
+    } else if (name == ApprenticeToggle::MyApprentice) {
+        _showList(name, std::vector<MyApprenticeInfo>(myApprenticeData));
+    } else if (name == ApprenticeToggle::GrandsonApprentice) {
+        _showList(name, grandsonApprenticeData.value_or(std::vector<MyApprenticeInfo>()));
+    } else {
+        _showList(name, std::vector<LatestRewardInfo>(latestRewardData));
+    }
 }
 
-void ApprenticeCompt::_showList(const std::string& name, const Entries& entries) {
+template <class Entry>
+void ApprenticeCompt::_showList(const std::string& name, const std::vector<Entry>& entries) {
     const ApprenticeToggleObj* obj = findToggleObj(name, nullptr);
     if (!obj || !obj->scrollView) return;
     engine::ScrollRect* view = obj->scrollView.get();
@@ -347,7 +291,7 @@ void ApprenticeCompt::_showList(const std::string& name, const Entries& entries)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ApprenticeItem* row = rows[i].get();
         if (!row) continue;
-        const bool has = i < entries.size() && !entries[i].is_null();
+        const bool has = i < entries.size();
         row->gameObject()->SetActive(has);
         if (row->bottomLine) row->bottomLine->SetActive(i % 2 == 1);
         if (!has) continue;
@@ -364,7 +308,7 @@ void ApprenticeCompt::_showList(const std::string& name, const Entries& entries)
         tip->gameObject()->SetActive(entries.empty());
 }
 
-void ApprenticeCompt::selectGrandsonToggle(Entries list) {
+void ApprenticeCompt::selectGrandsonToggle(std::vector<MyApprenticeInfo> list) {
     grandsonApprenticeData = std::move(list);
     if (curToggle == ApprenticeToggle::GrandsonApprentice || !toggleGroup) return;
     if (engine::Transform* t =

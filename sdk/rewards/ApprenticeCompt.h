@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "sdk/panels/Panel.h"
+#include "sdk/rewards/ApprenticeData.h"
 
 namespace engine {
 class Button;
@@ -49,21 +50,23 @@ struct ApprenticeToggleObj {
     engine::Ref<engine::ScrollRect> scrollView;
 };
 
-// A row of a tab. The entry is the reply's object as it came.
+// A row of a tab. Each row class fills itself from the entry kind of its tab; any other kind
+// shows only the name and the avatar.
 class ApprenticeItem : public engine::Component {
   public:
-    using Json = nlohmann::ordered_json;
-
     engine::Ref<BaseImage> userIcon;
     engine::Ref<engine::Text> userName;
     engine::Ref<engine::GameObject> bottomLine;
     engine::Ref<ApprenticeCompt> apprenticeCompt;
-    Json info;
+    ApprenticeInfo info;
 
-    // Keeps the entry, shows its name and fetches its avatar ("Head").
-    virtual void rush(const Json& entry);
+    virtual void rush(const LatestRewardInfo& entry) { rushBase(entry); }
+    virtual void rush(const IncomeBreakdownInfo& entry) { rushBase(entry); }
+    virtual void rush(const MyApprenticeInfo& entry) { rushBase(entry); }
 
   protected:
+    // Keeps the entry, shows its name and fetches its avatar ("Head").
+    void rushBase(const ApprenticeInfo& entry);
     // Fetches the URL-encoded avatar address while the row is active; a later call replaces
     // an earlier picture still on its way.
     void showAvatar(const std::string& encodedUrl);
@@ -77,7 +80,8 @@ class LatestRewardItem : public ApprenticeItem {
     engine::Ref<engine::Text> date;
     engine::Ref<engine::Text> award;
     engine::Ref<engine::Text> apprenticeType;
-    void rush(const Json& entry) override;
+    using ApprenticeItem::rush;
+    void rush(const LatestRewardInfo& entry) override;
 };
 
 class IncomeBreakdownItem : public ApprenticeItem {
@@ -85,14 +89,16 @@ class IncomeBreakdownItem : public ApprenticeItem {
     engine::Ref<engine::Text> date;
     engine::Ref<engine::Text> Tx;
     engine::Ref<engine::Text> award;
-    void rush(const Json& entry) override;
+    using ApprenticeItem::rush;
+    void rush(const IncomeBreakdownInfo& entry) override;
 };
 
 class MyApprenticeItem : public ApprenticeItem {
   public:
     engine::Ref<engine::Text> apprentice;
     engine::Ref<engine::Button> checkBtn;
-    void rush(const Json& entry) override;
+    using ApprenticeItem::rush;
+    void rush(const MyApprenticeInfo& entry) override;
     // Shows this apprentice's own apprentices in the panel's grand-apprentice tab.
     void onClickBtn();
 };
@@ -100,21 +106,14 @@ class MyApprenticeItem : public ApprenticeItem {
 class GrandsonApprenticeItem : public ApprenticeItem {
   public:
     engine::Ref<engine::Text> apprentice;
-    void rush(const Json& entry) override;
+    using ApprenticeItem::rush;
+    void rush(const MyApprenticeInfo& entry) override;
 };
 
 class ApprenticeCompt : public Panel {
   public:
     using Json = nlohmann::ordered_json;
-    using Entries = std::vector<Json>;
     using Answer = std::function<void(std::optional<Json>)>;
-
-    // The referral queries; an empty member answers nothing (a log line).
-    struct Queries {
-        std::function<void(Answer)> queryInvitRewards;
-        std::function<void(const std::string& pic, Answer)> setParentInviteCode;
-    };
-    static void SetQueries(Queries queries);
 
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kWrongCodeToastSeconds = 1.5f;
@@ -136,10 +135,10 @@ class ApprenticeCompt : public Panel {
 
     // The tabs' entries, shared by every panel object; no grand-apprentices until an
     // apprentice was looked at.
-    static inline Entries latestRewardData;
-    static inline Entries incomeBreakdownData;
-    static inline Entries myApprenticeData;
-    static inline std::optional<Entries> grandsonApprenticeData;
+    static inline std::vector<LatestRewardInfo> latestRewardData;
+    static inline std::vector<IncomeBreakdownInfo> incomeBreakdownData;
+    static inline std::vector<MyApprenticeInfo> myApprenticeData;
+    static inline std::optional<std::vector<MyApprenticeInfo>> grandsonApprenticeData;
 
     int maxItemListSize = 10;
     std::string curToggle;
@@ -149,7 +148,7 @@ class ApprenticeCompt : public Panel {
     // The summary: the held one at once, else asked for and held when it comes.
     static void ApprenticeQueryInvitRewards(Answer cb);
     static void ApprenticeSetParentInviteCode(const std::string& pic, Answer cb);
-    void selectGrandsonToggle(Entries list);
+    void selectGrandsonToggle(std::vector<MyApprenticeInfo> list);
 
     void onMasterInvitCodeEndInput(const std::string& code);
     void onTxBtnClick();
@@ -166,13 +165,10 @@ class ApprenticeCompt : public Panel {
     void Start() override;
     void OnDestroy() override;
 
-    // A yuan amount of an entry as the rows show it: whole fen, two decimals with one
-    // trailing zero dropped ("%s" of the number labels).
-    static double YuanOf(const Json& entry, std::string_view member, int times = 1);
     // "今天" on the server clock's day, else the local date-time "yyyy/M/d H:mm:ss".
     static std::string DateText(std::int64_t unixSeconds);
 
-    // Forgets the tab lists and the queries (tests, a new run).
+    // Forgets the tab lists (tests, a new run).
     static void _resetForTests();
 
     static void RegisterTemplate();
@@ -187,7 +183,8 @@ class ApprenticeCompt : public Panel {
     void _setMasterInvitationCode(const std::string& code);
     void _initToggle();
     void _selectList(const std::string& previous, const std::string& name);
-    void _showList(const std::string& name, const Entries& entries);
+    template <class Entry>
+    void _showList(const std::string& name, const std::vector<Entry>& entries);
     void share(bool toMoments);
     static void copyLink();
     const ApprenticeToggleObj* findToggleObj(std::string_view name, int* index) const;

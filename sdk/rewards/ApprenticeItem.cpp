@@ -15,41 +15,26 @@ namespace vantrel {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string Member(const Json& entry, const char* name) {
-    if (!entry.is_object()) return "";
-    auto it = entry.find(name);
-    if (it == entry.end()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<long long>());
-    return "";
+// Fen as the yuan number of the number labels (two decimals, one trailing zero dropped).
+double Yuan(int fen) {
+    return fen / 100.0;
 }
 
-long long Number(const Json& entry, const char* name) {
-    if (!entry.is_object()) return 0;
-    auto it = entry.find(name);
-    if (it == entry.end()) return 0;
-    if (it->is_number()) return static_cast<long long>(it->get<double>());
-    if (it->is_string()) return CommFun::Str2Int(it->get<std::string>());
-    return 0;
+void SetDate(const engine::Ref<engine::Text>& label, std::int64_t time) {
+    CommFun::SetLabel(label, ApprenticeCompt::DateText(time));
 }
 
-void SetDate(const engine::Ref<engine::Text>& label, const Json& entry) {
-    CommFun::SetLabel(label, ApprenticeCompt::DateText(Number(entry, "time")));
-}
-
-void SetApprentices(const engine::Ref<engine::Text>& label, const Json& entry) {
+void SetApprentices(const engine::Ref<engine::Text>& label, int fcount) {
     CommFun::SetLabel(label, "他收徒：%s人",
-                      std::optional<std::string_view>(std::to_string(Number(entry, "fcount"))));
+                      std::optional<std::string_view>(std::to_string(fcount)));
 }
 
 }  // namespace
 
-void ApprenticeItem::rush(const Json& entry) {
+void ApprenticeItem::rushBase(const ApprenticeInfo& entry) {
     info = entry;
-    CommFun::SetLabel(userName, Member(entry, "Name"));
-    showAvatar(Member(entry, "Head"));
+    CommFun::SetLabel(userName, entry.Name);
+    showAvatar(entry.Head);
 }
 
 void ApprenticeItem::showAvatar(const std::string& encodedUrl) {
@@ -67,49 +52,46 @@ engine::Routine ApprenticeItem::fetchAvatar(std::string url) {
     if (texture && userIcon) userIcon->set_sprite(engine::Sprite::Create(std::move(texture)));
 }
 
-void LatestRewardItem::rush(const Json& entry) {
-    ApprenticeItem::rush(entry);
-    SetDate(date, entry);
-    CommFun::SetLabel(award, "奖励：%s%y", ApprenticeCompt::YuanOf(entry, "amount"));
-    CommFun::SetLabel(apprenticeType, Number(entry, "type") == 1 ? "徒弟%t" : "徒孙%t");
+void LatestRewardItem::rush(const LatestRewardInfo& entry) {
+    rushBase(entry);
+    SetDate(date, entry.time);
+    CommFun::SetLabel(award, "奖励：%s%y", Yuan(entry.amountFen));
+    CommFun::SetLabel(apprenticeType, entry.type == 1 ? "徒弟%t" : "徒孙%t");
 }
 
-void IncomeBreakdownItem::rush(const Json& entry) {
+void IncomeBreakdownItem::rush(const IncomeBreakdownInfo& entry) {
     // The friend who paid the reward, not the entry's own name and picture.
     info = entry;
-    CommFun::SetLabel(userName, Member(entry, "FName"));
-    showAvatar(Member(entry, "FHead"));
-    SetDate(date, entry);
+    CommFun::SetLabel(userName, entry.FName);
+    showAvatar(entry.FHead);
+    SetDate(date, entry.time);
     // The friend's withdrawal: an apprentice pays half of it, a grand-apprentice a quarter.
-    const int times = Number(entry, "type") == 1 ? 2 : 4;
-    CommFun::SetLabel(Tx, "%t：%s%y", ApprenticeCompt::YuanOf(entry, "amount", times));
-    CommFun::SetLabel(award, "奖励：%s%y", ApprenticeCompt::YuanOf(entry, "amount"));
+    const int times = entry.type == 1 ? 2 : 4;
+    CommFun::SetLabel(Tx, "%t：%s%y", Yuan(entry.amountFen * times));
+    CommFun::SetLabel(award, "奖励：%s%y", Yuan(entry.amountFen));
 }
 
-void MyApprenticeItem::rush(const Json& entry) {
-    ApprenticeItem::rush(entry);
-    SetApprentices(apprentice, entry);
+void MyApprenticeItem::rush(const MyApprenticeInfo& entry) {
+    rushBase(entry);
+    SetApprentices(apprentice, entry.fcount);
 }
 
 void MyApprenticeItem::onClickBtn() {
     CommFun::Log("查看他的徒弟");
     if (checkBtn) checkBtn->set_interactable(false);
     engine::Ref<MyApprenticeItem> self(this);
-    RuntimeData::ApprenticeQueryInvitChildren(Member(info, "id"), [self](std::optional<Json> data) {
-        if (!self) return;
-        if (self->checkBtn) self->checkBtn->set_interactable(true);
-        if (!data || !self->apprenticeCompt) return;
-        ApprenticeCompt::Entries children;
-        if (data->is_object() && data->contains("children") && (*data)["children"].is_array())
-            for (const auto& c : (*data)["children"])
-                if (c.is_object()) children.push_back(c);
-        self->apprenticeCompt->selectGrandsonToggle(std::move(children));
-    });
+    RuntimeData::ApprenticeQueryInvitChildren(
+        info.id, [self](std::optional<nlohmann::ordered_json> data) {
+            if (!self) return;
+            if (self->checkBtn) self->checkBtn->set_interactable(true);
+            if (data && self->apprenticeCompt)
+                self->apprenticeCompt->selectGrandsonToggle(InvitChildrenData(*data).children);
+        });
 }
 
-void GrandsonApprenticeItem::rush(const Json& entry) {
-    ApprenticeItem::rush(entry);
-    SetApprentices(apprentice, entry);
+void GrandsonApprenticeItem::rush(const MyApprenticeInfo& entry) {
+    rushBase(entry);
+    SetApprentices(apprentice, entry.fcount);
 }
 
 }  // namespace vantrel

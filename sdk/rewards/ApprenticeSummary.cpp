@@ -11,26 +11,14 @@ bool ApprenticeSummary::Held() {
     return VantrelSDK::ApprenticeData && VantrelSDK::ApprenticeData->is_object();
 }
 
-int ApprenticeSummary::Fen(const Json& object, std::string_view member) {
-    if (!object.is_object()) return 0;
-    auto it = object.find(member);
-    if (it == object.end()) return 0;
-    if (it->is_number()) {
-        const double yuan = it->get<double>();
-        return std::isfinite(yuan) ? CommFun::ConvertToFen(yuan) : 0;
-    }
-    if (it->is_string())
-        return CommFun::ConvertToFen(std::string_view(it->get_ref<const std::string&>()));
-    return 0;
-}
-
-std::optional<int> ApprenticeSummary::FenOf(std::string_view member) {
+std::optional<ApprenticeData> ApprenticeSummary::Record() {
     if (!Held()) return std::nullopt;
-    return Fen(*VantrelSDK::ApprenticeData, member);
+    return ApprenticeData(*VantrelSDK::ApprenticeData);
 }
 
 int ApprenticeSummary::BalanceFen() {
-    return FenOf("invitBalance").value_or(0);
+    const std::optional<ApprenticeData> summary = Record();
+    return summary ? summary->invitBalanceFen : 0;
 }
 
 void ApprenticeSummary::SetBalance(float yuan) {

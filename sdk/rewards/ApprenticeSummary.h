@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/rewards/ApprenticeData.h"
+
 namespace vantrel {
 
 class ApprenticeSummary {
@@ -19,18 +21,14 @@ class ApprenticeSummary {
 
     // A summary is held.
     static bool Held();
-    // The member of the held summary in whole fen; nullopt without a summary, 0 when the
-    // member is missing or not a number.
-    static std::optional<int> FenOf(std::string_view member);
+    // The held summary as its record; none without one.
+    static std::optional<ApprenticeData> Record();
     // The withdrawable referral balance ("invitBalance") in fen; 0 without a summary.
     static int BalanceFen();
     // The held summary's referral balance becomes `yuan` (kept as whole fen); nothing without
     // a summary.
     static void SetBalance(float yuan);
 
-    // A number member of an object in whole fen: 0 for a missing member or one that is not a
-    // number (numeric text is read too).
-    static int Fen(const Json& object, std::string_view member);
     // Fen as the yuan number that the number labels format.
     static double Yuan(int fen) { return fen / 100.0; }
 };

@@ -66,14 +66,6 @@ class ApprenticePanelTest : public rewards_test::ReferralFixture {
         UseSettings({{"InvitationUrl", "https://kovakova.example/i?c="}});
         StorageMgr::Storage::setString("IC", "K7Q2");
         UseCash();
-        ApprenticeCompt::SetQueries({[this](ApprenticeCompt::Answer cb) {
-                                         ++summaryAsks_;
-                                         cb(summary_);
-                                     },
-                                     [this](const std::string& pic, ApprenticeCompt::Answer cb) {
-                                         boundCodes_.push_back(pic);
-                                         cb(bindAnswer_);
-                                     }});
     }
     void TearDown() override {
         ApprenticeCompt::_resetForTests();
@@ -124,17 +116,23 @@ class ApprenticePanelTest : public rewards_test::ReferralFixture {
         return Word(text);
     }
 
-    std::optional<Json> summary_;
-    std::optional<Json> bindAnswer_;
-    std::vector<std::string> boundCodes_;
-    int summaryAsks_ = 0;
+    // The referral queries of that command asked so far, as "queryId:pic".
+    std::vector<std::string> Asked(const std::string& cmd) const {
+        std::vector<std::string> out;
+        for (const std::string& a : referral_->asked)
+            if (a.rfind(cmd + ":", 0) == 0) out.push_back(a.substr(cmd.size() + 1));
+        return out;
+    }
+    int SummaryAsks() const { return static_cast<int>(Asked("queryInvitRewards").size()); }
+    std::optional<Json>& Summary() { return referral_->summary; }
+    std::map<std::string, Json>& Children() { return referral_->children; }
 };
 
 TEST_F(ApprenticePanelTest, TabsAreFilledFromTheSummaryWithTenPooledRows) {
-    summary_ = Json{
+    Summary() = Json{
         {"result", 0}, {"invitBalance", 0.29}, {"invitRewards", 12.5},   {"fcount", 3},
         {"pid", "p1"}, {"pic", "MASTER9"},     {"allLogs", Entries(12)}, {"myLogs", Json::array()}};
-    children_[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(9)}};
+    Children()[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(9)}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->curToggle, ApprenticeToggle::LatestReward);
@@ -146,7 +144,7 @@ TEST_F(ApprenticePanelTest, TabsAreFilledFromTheSummaryWithTenPooledRows) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i]->bottomLine->activeSelf(), i % 2 == 1);
-        EXPECT_EQ(rows[i]->info["id"], "u" + std::to_string(i));
+        EXPECT_EQ(rows[i]->info.id, "u" + std::to_string(i));
     }
     EXPECT_FALSE(NoData(ApprenticeToggle::LatestReward));
 
@@ -183,13 +181,13 @@ TEST_F(ApprenticePanelTest, TabsAreFilledFromTheSummaryWithTenPooledRows) {
     panel->hide(false);
     Settle();
     ASSERT_EQ(Open(), panel);
-    EXPECT_EQ(summaryAsks_, 1);
+    EXPECT_EQ(SummaryAsks(), 1);
     EXPECT_EQ(panel->curToggle, ApprenticeToggle::GrandsonApprentice);
 }
 
 TEST_F(ApprenticePanelTest, IncomeAndRewardRowsShowTheirAmounts) {
     Json logs = Json::array({Entry(0, 1, 0.5), Entry(1, 2, 0.25), Entry(2, 1, 0.29)});
-    summary_ = Json{{"result", 0}, {"myLogs", logs}, {"allLogs", logs}};
+    Summary() = Json{{"result", 0}, {"myLogs", logs}, {"allLogs", logs}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     SelectTab(ApprenticeToggle::IncomeBreakdown);
@@ -232,7 +230,7 @@ TEST_F(ApprenticePanelTest, DatesShowTodayOnTheServerDay) {
 }
 
 TEST_F(ApprenticePanelTest, TabsSlideInFromTheSideOfTheirOrder) {
-    summary_ = Json{{"result", 0}, {"allLogs", Entries(2)}};
+    Summary() = Json{{"result", 0}, {"allLogs", Entries(2)}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     // The first showing places the tab at once, the others a screen to the right.
@@ -261,13 +259,13 @@ TEST_F(ApprenticePanelTest, TabsSlideInFromTheSideOfTheirOrder) {
 }
 
 TEST_F(ApprenticePanelTest, AMasterCodeBindsOnceOrIsClearedWhenRefused) {
-    summary_ = Json{{"result", 0}, {"pic", ""}};
+    Summary() = Json{{"result", 0}, {"pic", ""}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     engine::InputField* field = panel->masterInvitationCode.get();
     EXPECT_FALSE(field->readOnly);
 
-    bindAnswer_.reset();  // refused
+    referral_->bindAnswer.reset();  // refused
     field->set_text("BADCODE");
     field->onEndEdit.Invoke(field->text());
     Step(2);
@@ -275,7 +273,7 @@ TEST_F(ApprenticePanelTest, AMasterCodeBindsOnceOrIsClearedWhenRefused) {
     EXPECT_FALSE(field->readOnly);
     EXPECT_EQ(TextAt("ToastTip/Lb_Tips"), std::string(ApprenticeCompt::kWrongCode));
 
-    bindAnswer_ = Json{{"result", 0}, {"pic", "GOOD1"}, {"pid", "p9"}};
+    referral_->bindAnswer = Json{{"result", 0}, {"pic", "GOOD1"}, {"pid", "p9"}};
     field->set_text("GOOD1");
     field->onEndEdit.Invoke(field->text());
     EXPECT_EQ(field->text(), "GOOD1");
@@ -283,7 +281,7 @@ TEST_F(ApprenticePanelTest, AMasterCodeBindsOnceOrIsClearedWhenRefused) {
     EXPECT_EQ(vantrel::UserInfo::ins().pid(), "GOOD1");
     // A bound field asks nothing more.
     field->onEndEdit.Invoke(field->text());
-    EXPECT_EQ(boundCodes_, (std::vector<std::string>{"BADCODE", "GOOD1"}));
+    EXPECT_EQ(Asked("setParentInviteCode"), (std::vector<std::string>{":BADCODE", ":GOOD1"}));
 }
 
 TEST_F(ApprenticePanelTest, TheWithdrawButtonRoutesByTheHeldBalance) {
@@ -302,7 +300,7 @@ TEST_F(ApprenticePanelTest, TheWithdrawButtonRoutesByTheHeldBalance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vantrel::VantrelSDK::ApprenticeData.reset();
-        summary_ = c.summary;
+        Summary() = c.summary;
         mgr().ResetAB();
         Reload();
         ASSERT_NE(Open(), nullptr);
@@ -315,9 +313,9 @@ TEST_F(ApprenticePanelTest, TheWithdrawButtonRoutesByTheHeldBalance) {
 }
 
 TEST_F(ApprenticePanelTest, LookingAtAnApprenticeShowsItsApprentices) {
-    summary_ = Json{{"result", 0}};
-    children_[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(2)}};
-    children_["u1"] = Json{{"children", Json::array({Entry(7), Entry(8), Entry(9)})}};
+    Summary() = Json{{"result", 0}};
+    Children()[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(2)}};
+    Children()["u1"] = Json{{"children", Json::array({Entry(7), Entry(8), Entry(9)})}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     SelectTab(ApprenticeToggle::MyApprentice);
@@ -328,7 +326,7 @@ TEST_F(ApprenticePanelTest, LookingAtAnApprenticeShowsItsApprentices) {
     EXPECT_EQ(row->apprentice->text(), "他收徒：1人");
     row->checkBtn->onClick.Invoke();
     Settle();
-    EXPECT_EQ(childrenAsked_.back(), "u1");
+    EXPECT_EQ(Asked("queryInvitChildren").back(), "u1:");
     EXPECT_TRUE(row->checkBtn->interactable());
     EXPECT_EQ(panel->curToggle, ApprenticeToggle::GrandsonApprentice);
     EXPECT_EQ(ShownRows(panel, ApprenticeToggle::GrandsonApprentice), 3);
@@ -349,7 +347,7 @@ TEST_F(ApprenticePanelTest, LookingAtAnApprenticeShowsItsApprentices) {
 }
 
 TEST_F(ApprenticePanelTest, CopyAndShareOutsideReviewModeCopyTheLinkThenOpenTheMessagingApp) {
-    summary_ = Json{{"result", 0}};
+    Summary() = Json{{"result", 0}};
     ASSERT_NE(Open(), nullptr);
     const std::string link = "https://kovakova.example/i?c=K7Q2";
     for (const char* button : {"Btn_Copy", "Btn_Pyq", "Btn_ShareFriend"}) {
@@ -370,8 +368,8 @@ TEST_F(ApprenticePanelTest, ReviewModeOpensOnTheApprenticesAndSharesThroughThePl
     Reload();
     auto* client =
         engine::GameObject::Create("ShareLoginClient")->AddComponent<engine::ShareLoginClient>();
-    summary_ = Json{{"result", 0}};
-    children_[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(1)}};
+    Summary() = Json{{"result", 0}};
+    Children()[vantrel::UserInfo::ins().userID()] = Json{{"children", Entries(1)}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->curToggle, ApprenticeToggle::MyApprentice);
@@ -385,26 +383,26 @@ TEST_F(ApprenticePanelTest, ReviewModeOpensOnTheApprenticesAndSharesThroughThePl
 }
 
 TEST_F(ApprenticePanelTest, AWithdrawalElsewhereRefreshesTheTotals) {
-    summary_ = Json{{"result", 0}, {"invitBalance", 2.0}, {"invitRewards", 3.0}};
+    Summary() = Json{{"result", 0}, {"invitBalance", 2.0}, {"invitRewards", 3.0}};
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     (*vantrel::VantrelSDK::ApprenticeData)["invitBalance"] = 0.7;
     vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::UPDATE_APPRENTICE_BALANCE);
     EXPECT_EQ(panel->balanceLabel->text(), Fill(vantrel::Language::G_BALANCE2(), "0.7"));
-    EXPECT_EQ(summaryAsks_, 1);
+    EXPECT_EQ(SummaryAsks(), 1);
 }
 
 TEST_F(ApprenticePanelTest, AFailedSummaryLeavesTheBalanceAtZeroAndIsAskedAgainOnARefresh) {
-    summary_.reset();
+    Summary().reset();
     ApprenticeCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->balanceLabel->text(), Fill(vantrel::Language::G_BALANCE2(), "0.0"));
     EXPECT_TRUE(NoData(ApprenticeToggle::LatestReward) ||
                 ShownRows(panel, ApprenticeToggle::LatestReward) == 0);
     EXPECT_FALSE(vantrel::VantrelSDK::ApprenticeData);
-    summary_ = Json{{"result", 0}, {"invitBalance", 1.25}};
+    Summary() = Json{{"result", 0}, {"invitBalance", 1.25}};
     vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::UPDATE_APPRENTICE_BALANCE);
-    EXPECT_EQ(summaryAsks_, 2);
+    EXPECT_EQ(SummaryAsks(), 2);
     EXPECT_EQ(panel->balanceLabel->text(), Fill(vantrel::Language::G_BALANCE2(), "1.25"));
 }
 
@@ -413,8 +411,8 @@ TEST_F(ApprenticePanelTest, ScreenshotShowsThePanelWithRows) {
     UseCash({{"IsOpenFission", 1}});
     Json logs = Json::array();
     for (int i = 0; i < 6; ++i) logs.push_back(Entry(i, 1 + i % 2, 0.5 + i));
-    summary_ = Json{{"result", 0}, {"invitBalance", 1.5}, {"invitRewards", 8.8}, {"fcount", 6},
-                    {"pic", ""},   {"allLogs", logs},     {"myLogs", logs}};
+    Summary() = Json{{"result", 0}, {"invitBalance", 1.5}, {"invitRewards", 8.8}, {"fcount", 6},
+                     {"pic", ""},   {"allLogs", logs},     {"myLogs", logs}};
     ASSERT_NE(Open(), nullptr);
     Step(2);
     const std::filesystem::path path =

@@ -39,6 +39,34 @@ class ScriptedInviteTx : public vantrel::InviteTxModule {
     std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
 };
 
+// Answers the referral queries from what the test put in: the summary, the binding answer and
+// the children by user id (a missing one fails), each at once.
+class ScriptedApprentice : public vantrel::Apprentice {
+  public:
+    struct Script {
+        std::optional<Json> summary;
+        std::optional<Json> bindAnswer;
+        std::map<std::string, Json> children;
+        std::vector<std::string> asked;  // "cmd:queryId:pic"
+    };
+    void exe(std::string_view cmd, std::string_view queryId, std::string_view pic,
+             vantrel::ApprenticeCallback onComplete) override {
+        script->asked.push_back(std::string(cmd) + ":" + std::string(queryId) + ":" +
+                                std::string(pic));
+        std::optional<Json> answer;
+        if (cmd == "queryInvitRewards") {
+            answer = script->summary;
+        } else if (cmd == "setParentInviteCode") {
+            answer = script->bindAnswer;
+        } else if (auto it = script->children.find(std::string(queryId));
+                   it != script->children.end()) {
+            answer = it->second;
+        }
+        onComplete(std::move(answer));
+    }
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+};
+
 class ReferralFixture : public panels_test::PackagedPanelFixture {
   protected:
     void SetUp() override {
@@ -49,17 +77,18 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
             videoFroms_.push_back(from);
             pendingVideos_.push_back(std::move(cb));
         };
-        services.queryInvitChildren = [this](const std::string& id,
-                                             std::function<void(std::optional<Json>)> cb) {
-            childrenAsked_.push_back(id);
-            auto it = children_.find(id);
-            cb(it == children_.end() ? std::nullopt : std::optional<Json>(it->second));
+        services.queryInvitChildren = [](const std::string& id,
+                                         std::function<void(std::optional<Json>)> cb) {
+            vantrel::VantrelSDK::QueryInvitChildren(id, std::move(cb));
         };
         vantrel::VantrelSDK::SetServices(std::move(services));
         vantrel::VantrelSDK::IsInit = true;
         auto client = std::make_unique<ScriptedInviteTx>();
         calls_ = client->calls;
         vantrel::VantrelSDK::withdrawModules().inviteTx = std::move(client);
+        auto apprentice = std::make_unique<ScriptedApprentice>();
+        referral_ = apprentice->script;
+        vantrel::VantrelSDK::withdrawModules().apprentice = std::move(apprentice);
         vantrel::VantrelSDK::_setWithdrawGuards(
             {[](std::function<void()> then) { then(); },
              [this](std::function<void(bool)> done, int) { done(loginSucceeds_); }});
@@ -67,6 +96,7 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
     }
     void TearDown() override {
         vantrel::VantrelSDK::withdrawModules().inviteTx.reset();
+        vantrel::VantrelSDK::withdrawModules().apprentice.reset();
         vantrel::VantrelSDK::_setWithdrawGuards({});
         vantrel::UserInfo::ins().vivoID.clear();
         vantrel::VantrelSDK::_resetForTests();
@@ -116,9 +146,7 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
     std::deque<Outcome> outcomes_;
     std::vector<std::function<void(bool)>> pendingVideos_;
     std::vector<int> videoFroms_;
-    // Answers of the children query by user id; a missing id fails.
-    std::map<std::string, Json> children_;
-    std::vector<std::string> childrenAsked_;
+    std::shared_ptr<ScriptedApprentice::Script> referral_;
     bool loginSucceeds_ = true;
 };
 
