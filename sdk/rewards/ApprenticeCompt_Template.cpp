@@ -100,11 +100,17 @@ void RegisterRows() {
                                                                                     parent) {
             auto* row = RowBase<MyApprenticeItem>(parent, "MyApprenticeItem", theme, {-100, 16});
             engine::Transform* t = row->transform();
-            row->apprentice = Small(t, "apprentice", {-100, -20}, {260, 34}, p.ink, L);
+            row->apprentice = Small(t, "apprentice", {-100, -20}, {220, 34}, p.ink, L);
             row->checkBtn = PanelTemplates::Button(t, "checkBtn", "查看徒弟", theme,
                                                    PanelButtonStyle::Confirm, {220, 0}, {150, 60});
             row->checkBtn->onClick.AddListener(
                 engine::Delegate<void()>::Bind(row, &MyApprenticeItem::onClickBtn));
+            // The stock button caption is sized for wide buttons.
+            row->checkBtn->transform()
+                ->Find("Text")
+                ->gameObject()
+                ->GetComponent<engine::Text>()
+                ->fontSize = 26;
             return row->gameObject();
         });
         engine::Templates::Register(
@@ -112,7 +118,7 @@ void RegisterRows() {
                 auto* row = RowBase<GrandsonApprenticeItem>(parent, "GrandsonApprenticeItem", theme,
                                                             {-100, 16});
                 row->apprentice =
-                    Small(row->transform(), "apprentice", {-100, -20}, {260, 34}, p.ink, L);
+                    Small(row->transform(), "apprentice", {-100, -20}, {220, 34}, p.ink, L);
                 return row->gameObject();
             });
     }

@@ -10,6 +10,7 @@
 #include "engine/device/Clipboard.h"
 #include "engine/device/SystemActions.h"
 #include "engine/render/Display.h"
+#include "engine/text/Url.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -24,9 +25,12 @@
 #include "sdk/core/Language.h"
 #include "sdk/core/RuntimeData.h"
 #include "sdk/core/UserInfo.h"
+#include "sdk/panels/BaseImage.h"
 #include "sdk/panels/PanelDefined.h"
+#include "sdk/panels/PanelTemplates.h"
 #include "sdk/rewards/ApprenticeCompt.h"
 #include "tests/sdk/rewards/ReferralFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 namespace {
 
@@ -406,26 +410,69 @@ TEST_F(ApprenticePanelTest, AFailedSummaryLeavesTheBalanceAtZeroAndIsAskedAgainO
     EXPECT_EQ(panel->balanceLabel->text(), Fill(vantrel::Language::G_BALANCE2(), "1.25"));
 }
 
-TEST_F(ApprenticePanelTest, ScreenshotShowsThePanelWithRows) {
+TEST_F(ApprenticePanelTest, RowsShowWebAvatarsAndKeepTheirOwnPictureOtherwise) {
+    TestHttpServer server;
+    engine::TexturePtr picture = engine::Texture::Create(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) picture->SetPixel(x, y, {0.1f, 0.7f, 0.3f, 1});
+    const std::vector<std::uint8_t> png = picture->EncodeToPNG();
+    server.ServeText("/head/a.png", std::string(png.begin(), png.end()), 200, "image/png");
+    Json logs = Json::array({Entry(0), Entry(1), Entry(2)});
+    // The addresses come URL-encoded.
+    logs[0]["Head"] = engine::UrlEncode(server.Url("/head/a.png"));
+    logs[1]["Head"] = engine::UrlEncode("file:///etc/passwd");
+    logs[2]["Head"] = engine::UrlEncode(server.Url("/missing.png"));
+    Summary() = Json{{"result", 0}, {"allLogs", logs}};
+    ApprenticeCompt* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    const auto& rows = panel->itemListDict[std::string(ApprenticeToggle::LatestReward)];
+    const engine::SpritePtr fallback =
+        vantrel::PanelTemplates::Sprite(vantrel::PanelTheme::Normal, "avatar_default");
+    ASSERT_TRUE(StepUntilReal([&] { return rows[0]->userIcon->sprite() != fallback; }));
+    EXPECT_EQ(rows[0]->userIcon->sprite()->texture->width(), 6);
+    ASSERT_TRUE(StepUntilReal([&] { return server.RequestCount() >= 2; }));
+    Step(5);
+    EXPECT_EQ(rows[1]->userIcon->sprite(), fallback);
+    EXPECT_EQ(rows[2]->userIcon->sprite(), fallback);
+    EXPECT_TRUE(Logged("avatar: refused, not a web address"));
+}
+
+TEST_F(ApprenticePanelTest, ScreenshotShowsThePanelWithRowsInBothBundles) {
     ASSERT_TRUE(engine::Display::Init(true));
-    UseCash({{"IsOpenFission", 1}});
     Json logs = Json::array();
     for (int i = 0; i < 6; ++i) logs.push_back(Entry(i, 1 + i % 2, 0.5 + i));
-    Summary() = Json{{"result", 0}, {"invitBalance", 1.5}, {"invitRewards", 8.8}, {"fcount", 6},
-                     {"pic", ""},   {"allLogs", logs},     {"myLogs", logs}};
-    ASSERT_NE(Open(), nullptr);
-    Step(2);
-    const std::filesystem::path path =
-        std::filesystem::path(KOVA_TEST_BIN_DIR) / "apprentice-panel.png";
-    ASSERT_TRUE(engine::Display::SaveScreenshot(path.string()));
-    engine::TexturePtr shot = engine::Texture::Load(path.string());
-    ASSERT_TRUE(shot);
-    auto at = [&](int x, int y) { return shot->GetPixel(360 + x, 640 + y); };
-    // The list window's light background under the rows, the red title ribbon.
-    const engine::Color list = at(0, -560);
-    EXPECT_GT(list.r + list.g + list.b, 2.6f);
-    const engine::Color ribbon = at(0, 600);
-    EXPECT_GT(ribbon.r, ribbon.b + 0.3f);
+    for (bool review : {false, true}) {
+        SCOPED_TRACE(review);
+        vantrel::VantrelSDK::ApprenticeData.reset();
+        vantrel::VantrelSDK::InvitChildrenData.reset();
+        UseCash({{"IsOpenFission", 1},
+                 {"IsOpenRedBag", review ? 0 : 1},
+                 {"isScoreModel", review ? 1 : 0}});
+        Reload();
+        Summary() = Json{{"result", 0}, {"invitBalance", 1.5}, {"invitRewards", 8.8}, {"fcount", 6},
+                         {"pic", ""},   {"allLogs", logs},     {"myLogs", logs}};
+        Children()[vantrel::UserInfo::ins().userID()] = Json{{"children", logs}};
+        ASSERT_NE(Open(), nullptr);
+        Step(2);
+        const std::filesystem::path path =
+            std::filesystem::path(KOVA_TEST_BIN_DIR) /
+            (review ? "apprentice-panel-score.png" : "apprentice-panel.png");
+        ASSERT_TRUE(engine::Display::SaveScreenshot(path.string()));
+        engine::TexturePtr shot = engine::Texture::Load(path.string());
+        ASSERT_TRUE(shot);
+        auto at = [&](int x, int y) { return shot->GetPixel(360 + x, 640 + y); };
+        // The list window's light background under the rows, the title ribbon's colour.
+        const engine::Color list = at(0, -560);
+        EXPECT_GT(list.r + list.g + list.b, 2.6f);
+        const engine::Color ribbon = at(0, 600);
+        if (review) {
+            EXPECT_GT(ribbon.b, ribbon.r + 0.3f);
+        } else {
+            EXPECT_GT(ribbon.r, ribbon.b + 0.3f);
+        }
+        mgr().getExistUI(kPanel)->hide(false);
+        Settle();
+    }
     engine::Display::Shutdown();
 }
 
