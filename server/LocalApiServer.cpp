@@ -71,6 +71,18 @@ void LocalApiServer::NotifyWithdrawal(const std::string& userId, int fen) {
     for (const WithdrawalListener& listener : withdrawalListeners_) listener(userId, fen, *this);
 }
 
+std::optional<Json> LocalApiServer::Snapshot(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    const Json* user = users_.Find(id);
+    return user ? std::optional<Json>(*user) : std::nullopt;
+}
+
+void LocalApiServer::Edit(const std::string& id, const std::function<void(Json&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(users_.User(id));
+    users_.Save(id);
+}
+
 std::int64_t LocalApiServer::Now() const {
     if (clock_) return *clock_;
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -151,6 +163,8 @@ std::vector<ApiRequest> LocalApiServer::Requests(std::string_view path) const {
 
 void LocalApiServer::Serve() {
     http_ = std::make_unique<httplib::Server>();
+    // An idle keep-alive connection holds Stop() for this long.
+    http_->set_keep_alive_timeout(1);
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         ApiRequest request;
         request.method = req.method;

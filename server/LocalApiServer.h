@@ -112,6 +112,10 @@ class LocalApiServer {
     // Requests recorded (the latest 2000), oldest first; "" for all paths.
     std::vector<ApiRequest> Requests(std::string_view path = "") const;
 
+    // A copy of the user's state, and a change to it, taken under the lock (tests, tools).
+    std::optional<Json> Snapshot(const std::string& id) const;
+    void Edit(const std::string& id, const std::function<void(Json&)>& change);
+
     // What rules use, under the lock.
     Json& User(const std::string& id) { return users_.User(id); }
     const Json* FindUser(const std::string& id) const { return users_.Find(id); }
