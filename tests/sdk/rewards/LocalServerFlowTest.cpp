@@ -4,6 +4,7 @@
 // summary and withdrawal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,6 +202,43 @@ TEST_F(LocalServerFlowTest, ReferralBindingSummaryAndWithdrawal) {
     const auto others = Await<std::optional<Json>>(
         [](auto cb) { VantrelSDK::QueryInvitChildren("master-1", std::move(cb)); });
     EXPECT_FALSE(others);  // not this user's apprentice
+}
+
+TEST_F(LocalServerFlowTest, ScriptedFaultsReachTheCallersAsFailures) {
+    using Kind = LocalApiServer::Fault::Kind;
+    ASSERT_EQ(vantrel::RedBag::ins().AddBalance(100), 100);
+    ASSERT_TRUE(StepUntilReal([&] { return ServerUser().value("balance", -1) == 100; }, 10));
+    struct Case {
+        const char* name;
+        LocalApiServer::Fault fault;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"refused", {Kind::Result, 12}, "12"},
+        {"no result", {Kind::MissingResult}, "无效回应"},
+        {"text result", {Kind::TextResult}, "无效回应"},
+        {"not JSON", {Kind::NotJson}, "通信错误："},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->Script("tx", c.fault);
+        const TXResp resp = Withdraw("38", "1", 10, "");
+        ASSERT_TRUE(resp.err);
+        EXPECT_EQ(resp.err->rfind(c.err, 0), 0u) << *resp.err;
+    }
+    EXPECT_EQ(ServerUser().value("withdrawnFen", 0), 0);
+
+    // Two withdrawals in flight, one answered late: each gets its own answer, in either order.
+    server_->Script("tx", {Kind::Delay, 0, 0.4});
+    std::vector<std::string> answers;
+    VantrelSDK::WithTX("38", "1", 10, "",
+                       [&](const TXResp& r) { answers.push_back("small:" + r.err.value_or("ok")); });
+    VantrelSDK::WithTX("38", "1", 500, "", [&](const TXResp& r) {
+        answers.push_back("above:" + r.err.value_or("ok"));
+    });
+    ASSERT_TRUE(StepUntilReal([&] { return answers.size() == 2; }, 10));
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"above:3", "small:ok"}));
 }
 
 }  // namespace
