@@ -1,8 +1,5 @@
 #include "sdk/rewards/ApprenticeSummary.h"
 
-#include <cmath>
-
-#include "sdk/core/CommFun.h"
 #include "sdk/core/VantrelSDK.h"
 
 namespace vantrel {
@@ -21,9 +18,8 @@ int ApprenticeSummary::BalanceFen() {
     return summary ? summary->invitBalanceFen : 0;
 }
 
-void ApprenticeSummary::SetBalance(float yuan) {
+void ApprenticeSummary::SetBalanceFen(int fen) {
     if (!Held()) return;
-    const int fen = std::isfinite(yuan) ? CommFun::ConvertToFen(static_cast<double>(yuan)) : 0;
     (*VantrelSDK::ApprenticeData)["invitBalance"] = Yuan(fen);
 }
 

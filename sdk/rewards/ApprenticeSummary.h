@@ -25,9 +25,8 @@ class ApprenticeSummary {
     static std::optional<ApprenticeData> Record();
     // The withdrawable referral balance ("invitBalance") in fen; 0 without a summary.
     static int BalanceFen();
-    // The held summary's referral balance becomes `yuan` (kept as whole fen); nothing without
-    // a summary.
-    static void SetBalance(float yuan);
+    // The held summary's referral balance becomes `fen`; nothing without a summary.
+    static void SetBalanceFen(int fen);
 
     // Fen as the yuan number that the number labels format.
     static double Yuan(int fen) { return fen / 100.0; }

@@ -135,7 +135,7 @@ void ApprenticeTxCompt::_tx(int index) {
                                      // The panel went with a bundle switch: keep the balance.
                                      report(resp.err ? Refused : Withdrawn, tier.amount);
                                      if (!resp.err)
-                                         ApprenticeSummary::SetBalance(resp.inviteBalance);
+                                         ApprenticeSummary::SetBalanceFen(resp.inviteBalanceFen);
                                  }
                              });
     };
@@ -156,7 +156,7 @@ void ApprenticeTxCompt::_answer(const Tier& tier, const InviteTXResp& resp) {
     }
     report(Withdrawn, tier.amount);
     hide(false);
-    ApprenticeSummary::SetBalance(resp.inviteBalance);
+    ApprenticeSummary::SetBalanceFen(resp.inviteBalanceFen);
     EventMgr::ins().send(EVENT_KEY::UPDATE_APPRENTICE_BALANCE);
 }
 

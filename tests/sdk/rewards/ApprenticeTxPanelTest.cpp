@@ -161,6 +161,7 @@ TEST_F(ApprenticeTxPanelTest, EachOutcomeReportsItsResult) {
     refused.err = "2";
     vantrel::InviteTXResp ok;
     ok.inviteBalance = 0.7f;
+    ok.inviteBalanceFen = 70;
     const std::vector<Case> cases = {
         {"video closed early", Outcome::CloseEarly, std::nullopt, "2", false},
         {"withdrawal refused", Outcome::Complete, refused, "3", false},
