@@ -23,6 +23,9 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/ReferralPanels.h"
+#include "sdk/rewards/RewardClients.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -66,9 +69,12 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::VerifiedClient::Install();
+    vantrel::RedBag::Install();
+    vantrel::RewardClients::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
+    vantrel::RegisterReferralPanels();
     RegisterAppScenes();
     if (options.level > 0) {
         // Straight onto the board, without the start screen (and so without the SDK's start,

@@ -68,6 +68,11 @@ void UrlToScanCode::convert(std::string_view link) {
                                                            getColorByeCpmLv(), matrix);
 }
 
+int UrlToScanCode::ColorIndexOfLevel(float lv) {
+    const int index = 5 - static_cast<int>(std::floor(lv * 0.25f));
+    return index >= 5 ? 0 : index;
+}
+
 engine::Color UrlToScanCode::getColorByeCpmLv() {
     const Services& s = services();
     const auto log = [&s](std::string_view text) {
@@ -89,8 +94,7 @@ engine::Color UrlToScanCode::getColorByeCpmLv() {
 
     const float lv = s.adRevenueLevel ? s.adRevenueLevel() : -1.f;
     if (!std::isfinite(lv) || std::fabs(lv) > 1e6f) return fail("the level is not a number");
-    int index = 5 - static_cast<int>(std::floor(lv * 0.25f));
-    if (index >= 5) index = 0;
+    const int index = ColorIndexOfLevel(lv);
     log("lv" + engine::FormatFloat(lv) + ",index:" + engine::FormatInt(index));
     if (index < 0 || index >= static_cast<int>(kColors.size())) {
         return fail("Index was outside the bounds of the array.");

@@ -59,6 +59,9 @@ class UrlToScanCode : public engine::Component {
     // kColors[5 - floor(level / 4)], index 5 and above meaning 0; a level of 24 or more (or
     // not a number) logs "_getColorByeCpmLv:" and gives black.
     engine::Color getColorByeCpmLv();
+    // The colour index of an ad-revenue level: 5 - floor(level / 4), 5 and above meaning 0.
+    // Below 0 (a level of 24 or more) is outside kColors.
+    static int ColorIndexOfLevel(float lv);
     // Asks the web QR service for an image of `url`, shows it in `image` and stores its
     // address under ScanCodeKey. An answer without an image address ends quietly.
     engine::Routine LoadWWW();

@@ -17,6 +17,9 @@ PANELS = [
     "AgeTipPanel",
     "VerifiedPanel",
     "PushInternal",
+    "ScanCodePanel",
+    "ApprenticePanel",
+    "ApprenticeTxPanel",
 ]
 
 BUNDLES = {

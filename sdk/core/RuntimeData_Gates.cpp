@@ -16,6 +16,7 @@
 #include "sdk/core/StepStateData.h"
 #include "sdk/core/Tools.h"
 #include "sdk/core/UIMgr.h"
+#include "sdk/core/UserInfo.h"
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/core/vp_Timer.h"
 
@@ -68,6 +69,20 @@ void RuntimeData::set_ApprenticeCount(std::optional<int> value) {
 
 void RuntimeData::ApprenticeQueryInvitChildren(const std::string& query_id,
                                                std::function<void(std::optional<Json>)> cb) {
+    if (query_id != UserInfo::ins().userID()) {
+        // Another user's apprentices: asked every time, answered to this caller only, and
+        // never taken for the user's own.
+        if (VantrelSDK::services().queryInvitChildren) {
+            VantrelSDK::services().queryInvitChildren(
+                query_id, [cb = std::move(cb)](std::optional<Json> data) {
+                    if (cb) cb(std::move(data));
+                });
+        } else {
+            CommFun::Log("queryInvitChildren: no referral client");
+            if (cb) cb(std::nullopt);
+        }
+        return;
+    }
     if (!VantrelSDK::InvitChildrenData) {
         _pendingChildrenCb = std::move(cb);
         auto onAnswer = [](std::optional<Json> data) {

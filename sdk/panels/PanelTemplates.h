@@ -48,6 +48,8 @@ class PanelTemplates {
     static void Register(std::string_view panelName, Builder builder);
     // Every template of this library (idempotent).
     static void RegisterAll();
+    // The invitation panel and the speed-up row.
+    static void RegisterInviteTemplates();
 
     // The bundle's sprite "vantrel/<wz|jf>/<name>", else the shared "vantrel/common/<name>".
     static engine::SpritePtr Sprite(PanelTheme theme, std::string_view name);

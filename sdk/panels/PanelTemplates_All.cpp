@@ -21,6 +21,7 @@ void PanelTemplates::RegisterAll() {
     VerifiedPanel::RegisterTemplate();
     PushGamesCompt::RegisterTemplate();
     PushInternalCompt::RegisterTemplate();
+    RegisterInviteTemplates();
 }
 
 }  // namespace vantrel
