@@ -16,6 +16,7 @@ PANELS = [
     "YSPanel",
     "AgeTipPanel",
     "VerifiedPanel",
+    "RoulettePanel",
 ]
 
 BUNDLES = {

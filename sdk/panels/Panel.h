@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -141,6 +142,9 @@ class Panel : public engine::Component, public IPanel, public UIPanelAccess {
     void OnDestroy() override;
 
   protected:
+    // The opener's callbacks of this opening, handed on to the panel that takes it over (a
+    // prize envelope): this panel then closes without them.
+    std::pair<Callback, Callback> HandOverOpener();
     void _playShowAni(Callback callback);
     void _showEnd();
     void _hideEnd();
