@@ -23,6 +23,7 @@
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/EventPanels.h"
+#include "sdk/rewards/RedBag.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     vantrel::PanelMgr::Install();
     vantrel::RegisterEventPanels();
     vantrel::VerifiedClient::Install();
+    vantrel::RedBag::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();

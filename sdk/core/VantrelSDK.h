@@ -46,8 +46,11 @@ class VantrelSDK : public engine::Component {
         std::function<void(std::string_view module)> createModule;
         // RedBag::init(RedbagConfig).
         std::function<void(const std::string& config)> redBagInit;
-        // RedBag::AddBalance(amount); returns the amount. Fallback: unconfigured, nothing.
+        // RedBag::AddBalance(amount); returns the fen credited. Fallback: unconfigured, nothing.
         std::function<int(int amount)> redBagAddBalance;
+        // RedBag::ResetBalance(): the balance back to 0 (a new user's first start). Fallback:
+        // nothing.
+        std::function<bool()> redBagReset;
         // RedBag balance in fen. Fallback: the stored VT_RED_BALANCE.
         std::function<int()> redBagBalance;
         // RedBag Config InitialAmount in fen. Fallback: 0.
