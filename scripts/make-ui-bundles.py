@@ -17,6 +17,7 @@ PANELS = [
     "AgeTipPanel",
     "VerifiedPanel",
     "RoulettePanel",
+    "CQGPanel",
 ]
 
 BUNDLES = {
