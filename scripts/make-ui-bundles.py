@@ -18,6 +18,7 @@ PANELS = [
     "VerifiedPanel",
     "RoulettePanel",
     "CQGPanel",
+    "SignInPanel",
 ]
 
 BUNDLES = {

@@ -2,12 +2,14 @@
 
 #include "sdk/rewards/CqgCompt.h"
 #include "sdk/rewards/RouletteCompt.h"
+#include "sdk/rewards/SignInCompt.h"
 
 namespace vantrel {
 
 void RegisterEventPanels() {
     RouletteCompt::RegisterTemplate();
     CqgCompt::RegisterTemplate();
+    SignInCompt::RegisterTemplate();
 }
 
 }  // namespace vantrel

@@ -101,7 +101,7 @@ void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {
         PanelDefined::RewardRedBagPanel,
         [prize](Panel& envelope) {
             if (prize.autoPop) envelope.set_IsAutoPop(*prize.autoPop);
-            envelope.setAmount(prize.fen, /*isHideAddBalance=*/true);
+            envelope.setAmount(prize.fen, /*isHideAddBalance=*/!prize.alreadyCredited);
             if (prize.videoWatched) envelope.set_IsShowVideo(true);
         },
         std::move(opener.first), std::move(opener.second));

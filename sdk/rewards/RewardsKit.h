@@ -67,8 +67,10 @@ struct PrizeEnvelope {
     bool videoWatched = false;
     // Off: the envelope opens no daily follow-up pop-ups when it closes.
     std::optional<bool> autoPop;
+    // The amount is in the balance already: the envelope only shows it.
+    bool alreadyCredited = false;
 };
-// "RewardRedBagPanel" showing the amount, credited when it closes.
+// "RewardRedBagPanel" showing the amount, credited when it closes unless it already was.
 void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener = {});
 
 // The countdown of a timed event: one tick a second, armed GAP ticks at a time.

@@ -3,16 +3,20 @@
 // and draw clients that record their requests and answer on a later frame, a rewarded video
 // that finishes or is closed early, a red-envelope balance and target, and a stand-in reward
 // envelope that records the amount it was given.
+#include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TaskQueue.h"
 #include "engine/core/Templates.h"
+#include "engine/device/Device.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/WithdrawModules.h"
@@ -116,17 +120,32 @@ class EnvelopeStandIn : public vantrel::Panel {
   public:
     static inline std::vector<int> amounts;
     static inline std::vector<bool> autoPops;
-    void setAmount(int amount, bool) override { amounts.push_back(amount); }
+    // Credits as the real one does: once the close is asked for, before it hides.
+    void hide(bool isFromClick) override {
+        if (credit_ && vantrel::VantrelSDK::services().redBagAddBalance)
+            vantrel::VantrelSDK::services().redBagAddBalance(std::exchange(credit_, 0));
+        Panel::hide(isFromClick);
+    }
+    using Panel::hide;
+    void setAmount(int amount, bool addOnClose) override {
+        amounts.push_back(amount);
+        credit_ = addOnClose ? amount : 0;
+    }
     void set_IsAutoPop(bool v) override { autoPops.push_back(v); }
     void onShow() override {}
     void onHide() override {}
     void onInit() override {}
     bool ShowAnimation(Callback) override { return false; }
+
+  private:
+    int credit_ = 0;
 };
 
 class EventsFixture : public panels_test::PackagedPanelFixture {
   protected:
     void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
+        setenv("TZ", "UTC", 1);
         PackagedPanelFixture::SetUp();
         vantrel::RegisterEventPanels();
         vantrel::PanelTemplates::Register(
@@ -164,8 +183,9 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
     void UseBundleWithEnvelope() {
         const std::string own = data_.path() + "/bundle";
         std::filesystem::create_directories(own);
-        std::filesystem::create_directory_symlink(std::string(KOVA_ASSETS_DIR) + "/resources",
-                                                  own + "/resources");
+        if (!std::filesystem::exists(own + "/resources"))
+            std::filesystem::create_directory_symlink(std::string(KOVA_ASSETS_DIR) + "/resources",
+                                                      own + "/resources");
         engine::AssetBundleBuilder builder("wz");
         for (const char* panel : kPanels)
             builder.Add(std::string(panel) + ".json",
@@ -191,6 +211,25 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
         vantrel::VantrelSDK::IsInit = false;
         vantrel::CommFun::isTxing = false;
         PackagedPanelFixture::TearDown();
+        engine::Device::SetClockOverride(std::nullopt);
+        engine::Device::SetMonotonicOverride(std::nullopt);
+        if (savedTz_) {
+            setenv("TZ", savedTz_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+    }
+
+    // The device clock pinned at unix seconds `utc` (UTC zone), the monotonic clock with it.
+    void SetClock(std::int64_t utc) {
+        engine::Device::SetClockOverride(utc * 1000);
+        engine::Device::SetMonotonicOverride(utc * 1000);
+    }
+    // Unix seconds of a UTC date and time.
+    static std::int64_t At(int year, int month, int day, int hour, int minute = 0, int second = 0) {
+        const auto days =
+            std::chrono::sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count();
+        return static_cast<std::int64_t>(days) * 86400 + hour * 3600 + minute * 60 + second;
     }
 
     void InstallServices() {
@@ -240,6 +279,7 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
     int balance_ = 0;
     int target_ = 10000;
     Json config_;
+    std::optional<std::string> savedTz_;
 };
 
 }  // namespace events_test
