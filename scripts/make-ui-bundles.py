@@ -19,6 +19,7 @@ PANELS = [
     "RoulettePanel",
     "CQGPanel",
     "SignInPanel",
+    "SurpriseBoxPanel",
 ]
 
 BUNDLES = {

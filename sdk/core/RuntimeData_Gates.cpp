@@ -39,12 +39,8 @@ bool Switch(std::string_view key) {
     return Config() && Config()->getValueByKey<int>(key, 0) == 1;
 }
 
-// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
 int DayNumber(const DateTime& d) {
-    using namespace std::chrono;
-    const year_month_day ymd{year{d.year}, month{static_cast<unsigned>(d.month)},
-                             day{static_cast<unsigned>(d.day)}};
-    return static_cast<int>(sys_days{ymd}.time_since_epoch().count());
+    return DataTimeHelper::DayNumber(d);
 }
 
 int ChildrenCount(const std::optional<Json>& data, bool& hasList) {

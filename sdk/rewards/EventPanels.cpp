@@ -3,6 +3,7 @@
 #include "sdk/rewards/CqgCompt.h"
 #include "sdk/rewards/RouletteCompt.h"
 #include "sdk/rewards/SignInCompt.h"
+#include "sdk/rewards/SurpriseBoxCompt.h"
 
 namespace vantrel {
 
@@ -10,6 +11,7 @@ void RegisterEventPanels() {
     RouletteCompt::RegisterTemplate();
     CqgCompt::RegisterTemplate();
     SignInCompt::RegisterTemplate();
+    SurpriseBoxCompt::RegisterTemplate();
 }
 
 }  // namespace vantrel
