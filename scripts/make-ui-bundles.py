@@ -20,6 +20,8 @@ PANELS = [
     "CQGPanel",
     "SignInPanel",
     "SurpriseBoxPanel",
+    "HourlyKillEnterPanel",
+    "HourlyKillPanel",
 ]
 
 BUNDLES = {

@@ -1,6 +1,7 @@
 #include "sdk/rewards/EventPanels.h"
 
 #include "sdk/rewards/CqgCompt.h"
+#include "sdk/rewards/HourlyKillCompt.h"
 #include "sdk/rewards/RouletteCompt.h"
 #include "sdk/rewards/SignInCompt.h"
 #include "sdk/rewards/SurpriseBoxCompt.h"
@@ -12,6 +13,8 @@ void RegisterEventPanels() {
     CqgCompt::RegisterTemplate();
     SignInCompt::RegisterTemplate();
     SurpriseBoxCompt::RegisterTemplate();
+    HourlyEnterCompt::RegisterTemplate();
+    HourlyKillCompt::RegisterTemplate();
 }
 
 }  // namespace vantrel

@@ -15,6 +15,7 @@
 #include "sdk/panels/Panel.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/PromptCompt.h"
 
 namespace vantrel::rewards {
 
@@ -37,6 +38,11 @@ void Toast(std::string_view text, float seconds) {
 std::string Text(std::string_view key, std::string_view fallback) {
     std::string text = Language::GetText(key);
     return text.empty() ? std::string(fallback) : text;
+}
+
+std::string Template(std::string_view key, std::string_view fallback) {
+    std::string text = Language::GetText(key);
+    return text.find("%s") == std::string::npos ? std::string(fallback) : text;
 }
 
 int Balance() {
@@ -105,6 +111,20 @@ void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {
             if (prize.videoWatched) envelope.set_IsShowVideo(true);
         },
         std::move(opener.first), std::move(opener.second));
+}
+
+void OpenPrompt(std::string_view text, std::optional<std::string> value, Callback onHide,
+                std::optional<std::string> tips2) {
+    PanelMgr::ins().showUI<PromptCompt>(
+        PanelDefined::PromptPanel,
+        [text = std::string(text), value, tips2](PromptCompt& prompt) {
+            prompt.init(text, value, tips2);
+        },
+        nullptr, std::move(onHide));
+}
+
+void OpenPanel(std::string_view name, Callback onShow, Callback onHide) {
+    PanelMgr::ins().showUI<Panel>(name, nullptr, std::move(onShow), std::move(onHide));
 }
 
 // ---------------------------------------------------------------- countdown

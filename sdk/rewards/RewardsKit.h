@@ -40,6 +40,9 @@ void Submit(std::string_view eventKey, const Args&... args) {
 void Toast(std::string_view text, float seconds = 1.f);
 // The text-table entry, or `fallback` while the table has none.
 std::string Text(std::string_view key, std::string_view fallback);
+// The same for a template taking a value: an entry without "%s" would drop the value, so the
+// fallback (which has one) is used instead.
+std::string Template(std::string_view key, std::string_view fallback);
 
 // Red-envelope balance and target in fen.
 int Balance();
@@ -72,6 +75,13 @@ struct PrizeEnvelope {
 };
 // "RewardRedBagPanel" showing the amount, credited when it closes unless it already was.
 void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener = {});
+
+// "PromptPanel" with the text (its "%s" replaced by `value`) and an optional second text;
+// `onHide` when it closes.
+void OpenPrompt(std::string_view text, std::optional<std::string> value = std::nullopt,
+                Callback onHide = nullptr, std::optional<std::string> tips2 = std::nullopt);
+// Opens a panel by name with the opener's callbacks.
+void OpenPanel(std::string_view name, Callback onShow = nullptr, Callback onHide = nullptr);
 
 // The countdown of a timed event: one tick a second, armed GAP ticks at a time.
 class EventCountdown {

@@ -146,7 +146,7 @@ void SignInCompt::initTodayData() {
 void SignInCompt::updateProgress() {
     const int need = TodayNeedCount();
     const int n = std::clamp(CurrentCount(), 0, std::max(need, 0));
-    CommFun::SetLabel(progressDesc, rewards::Text("TIPS_29", "今日观看%s次视频即可签到"),
+    CommFun::SetLabel(progressDesc, rewards::Template("TIPS_29", "今日观看%s次视频即可签到"),
                       std::optional<std::string_view>(engine::FormatInt(need)));
     CommFun::SetLabel(progress, engine::FormatInt(n) + "/" + engine::FormatInt(need));
     if (progressBar) progressBar->set_fillAmount(need > 0 ? static_cast<float>(n) / need : 1.f);
@@ -185,7 +185,7 @@ void SignInCompt::updateStatusDisplay() {
     }
     if (auto it = ItemMap.find(TodayInfo.day); it != ItemMap.end() && it->second)
         it->second->rush();
-    CommFun::SetLabel(totalSignInTimesLabel, rewards::Text("TIPS_28", "已累计签到%s天"),
+    CommFun::SetLabel(totalSignInTimesLabel, rewards::Template("TIPS_28", "已累计签到%s天"),
                       std::optional<std::string_view>(engine::FormatInt(SignDays() - 1)));
 }
 
@@ -354,7 +354,8 @@ void SignInItem::init(const SignInInfo& info, SignInCompt* panel) {
     if (!cash) {
         CommFun::SetLabel(addBalanceValue, rewards::Fill("+%s", yuan));
     } else {
-        const std::string text = rewards::Fill(rewards::Text("TX_BALANCE_ITEM_TIPS", "%s元"), yuan);
+        const std::string text =
+            rewards::Fill(rewards::Template("TX_BALANCE_ITEM_TIPS", "%s元"), yuan);
         CommFun::SetLabel(info.day == 30 ? Tx99Value : TxValue, text);
     }
     rush();

@@ -85,8 +85,8 @@ void SurpriseBoxCompt::_initView() {
     const ConfigData* cfg = VantrelSDK::Config();
     const std::string amount = engine::FormatInt(cfg ? cfg->MHAmount() : 0);
     _updateRemainCount(false);
-    CommFun::SetLabel(Lb_AmountTitle, rewards::Text("BALANCE1", "最高可得%s元"), Value(amount));
-    CommFun::SetLabel(Lb_AmountTips, rewards::Text("TIPS_10", "开盒最高得%s元"), Value(amount));
+    CommFun::SetLabel(Lb_AmountTitle, rewards::Template("BALANCE1", "最高可得%s元"), Value(amount));
+    CommFun::SetLabel(Lb_AmountTips, rewards::Template("TIPS_10", "开盒最高得%s元"), Value(amount));
     CommFun::SetLabel(Lb_BottomTips, rewards::Text("TIPS_11", "报名后次日20:00开启，当天有效"));
     CommFun::SetLabel(Lb_TxBtn, rewards::Text("BTN_T_3", "增加次数"));
     CommFun::SetLabel(Lb_UpTips, rewards::Text("TIPS_23", "每日20点准时开盒"));
@@ -119,13 +119,13 @@ void SurpriseBoxCompt::_hideDrawBtn() {
 }
 
 void SurpriseBoxCompt::_updateDrawBtn() {
-    CommFun::SetLabel(Lb_DrawBtn, rewards::Text("SURPRISE_FULL", "开盒(剩余%s次)"),
+    CommFun::SetLabel(Lb_DrawBtn, rewards::Template("SURPRISE_FULL", "开盒(剩余%s次)"),
                       Value(engine::FormatInt(_remainCount())));
     _updateRemainCount(false);
 }
 
 void SurpriseBoxCompt::_updateRemainCount(bool pulse) {
-    CommFun::SetLabel(Lb_TxCt, rewards::Text("TIPS_8", "今日剩余%s次"),
+    CommFun::SetLabel(Lb_TxCt, rewards::Template("TIPS_8", "今日剩余%s次"),
                       Value(engine::FormatInt(_remainCount())));
     if (!pulse || !Lb_TxCt) return;
     CommFun::PlaySound(Sound::TIMES_ADD);
@@ -151,7 +151,7 @@ void SurpriseBoxCompt::_countDown() {
         }
     }
     countdown_._remainSec = countdown_._targetSec - now;
-    const std::string cd = rewards::Text("SURPRISE_ENTER_CD", "距离开盒：%s");
+    const std::string cd = rewards::Template("SURPRISE_ENTER_CD", "距离开盒：%s");
     if (countdown_._remainSec < 1) {
         countdown_.Stop();
         CommFun::SetLabel(Lb_CountDown, cd, Value("00:00:00"));

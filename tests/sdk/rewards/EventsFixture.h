@@ -186,13 +186,17 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
         if (!std::filesystem::exists(own + "/resources"))
             std::filesystem::create_directory_symlink(std::string(KOVA_ASSETS_DIR) + "/resources",
                                                       own + "/resources");
-        engine::AssetBundleBuilder builder("wz");
-        for (const char* panel : kPanels)
-            builder.Add(std::string(panel) + ".json",
-                        std::string(R"({"template":")") + panel + R"("})");
-        std::string error;
-        ASSERT_TRUE(builder.WriteFile(data_.Put("bundle/streaming/AB/Android/wz", ""), &error))
-            << error;
+        for (const std::string bundle : {"wz", "jf"}) {
+            const std::string suffix = bundle == "jf" ? "Score" : "";
+            engine::AssetBundleBuilder builder(bundle);
+            for (const char* panel : kPanels)
+                builder.Add(std::string(panel) + ".json",
+                            std::string(R"({"template":")") + panel + suffix + R"("})");
+            std::string error;
+            ASSERT_TRUE(
+                builder.WriteFile(data_.Put("bundle/streaming/AB/Android/" + bundle, ""), &error))
+                << error;
+        }
         engine::Paths::SetAssetsDir(own);
         Reload();
     }
