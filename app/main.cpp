@@ -24,6 +24,7 @@
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/EventPanels.h"
 #include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RewardClients.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     vantrel::RegisterEventPanels();
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
+    vantrel::RewardClients::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
