@@ -250,10 +250,10 @@ void RouletteCompt::onAdStartBtn(bool playAd) {
 }
 
 void RouletteCompt::_onDraw(const LotteryData& answer, bool playAd) {
-    const ConfigData* cfg = VantrelSDK::Config();
-    _reqData = DrawPrize::Read(answer, cfg ? cfg->DzpActId().value_or("") : "");
-    if (_reqData && (_reqData->awards < 0 || _reqData->awards >= maxItemNum)) {
-        CommFun::LogErr("wheel draw: slot " + engine::FormatInt(_reqData->awards) +
+    _reqData.reset();
+    if (!answer.err && answer.data.is_object()) _reqData = answer;
+    if (_reqData && (_reqData->awards() < 0 || _reqData->awards() >= maxItemNum)) {
+        CommFun::LogErr("wheel draw: slot " + engine::FormatInt(_reqData->awards()) +
                         " is not on the wheel; refused");
         _reqData.reset();
     }
@@ -265,7 +265,7 @@ void RouletteCompt::_onDraw(const LotteryData& answer, bool playAd) {
         return;
     }
     if (!playAd) {
-        _startRoll(_reqData->awards);
+        _startRoll(_reqData->awards());
         return;
     }
     engine::Ref<RouletteCompt> self(this);
@@ -279,7 +279,7 @@ void RouletteCompt::_onDraw(const LotteryData& answer, bool playAd) {
             return;
         }
         wheel->set_IsShowVideo(true);
-        if (wheel->_reqData) wheel->_startRoll(wheel->_reqData->awards);
+        if (wheel->_reqData) wheel->_startRoll(wheel->_reqData->awards());
     });
 }
 
@@ -319,16 +319,17 @@ void RouletteCompt::_rollEnd() {
         _btnOnOff(false);
         return;
     }
-    const DrawPrize prize = *_reqData;
-    const int kind = prize.objId;
+    const LotteryData prize = *_reqData;
+    const int kind = prize.objId();
     if (kind == 4 || kind == 30) {
         rewards::Submit(kResultId, "Rst", -1);
-        _giveOutRedBag(prize.fen());
+        _giveOutRedBag(prize.objCountFen());
         _btnOnOff(false);
     } else if (kind == 6) {
         engine::Ref<RouletteCompt> self(this);
         CommFun::GiveOutTX(
-            0, prize.ttoken, prize.tx_act_id, prize.tx_award_id, prize.tx_amount,
+            0, prize.ttoken().value_or(""), prize.tx_act_id(), prize.tx_award_id(),
+            prize.tx_amount(),
             CommFun::TXCallback::Owned(this, [self](const std::optional<std::string>&) {
                 if (RouletteCompt* wheel = self.get()) {
                     wheel->_btnOnOff(false);
@@ -339,7 +340,7 @@ void RouletteCompt::_rollEnd() {
         rewards::Submit(kResultId, "Rst", -2);
         EventParam param;
         param.p1 = kind;
-        param.p2 = static_cast<float>(prize.objCount);
+        param.p2 = prize.objCount();
         EventMgr::ins().send(EVENT_KEY::DZP_REWARDS_TO_GAME, param);
         _btnOnOff(false);
     } else {

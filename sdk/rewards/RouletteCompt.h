@@ -10,8 +10,8 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
+#include "sdk/core/WithdrawModules.h"
 #include "sdk/panels/Panel.h"
-#include "sdk/rewards/DrawPrize.h"
 
 namespace engine {
 class Button;
@@ -83,7 +83,7 @@ class RouletteCompt : public Panel {
     float progress() const;
     int type() const { return _type; }
     // The answer of the spin under way.
-    const std::optional<DrawPrize>& reqData() const { return _reqData; }
+    const std::optional<LotteryData>& reqData() const { return _reqData; }
 
     void onInit() override;
     void onShow() override;
@@ -107,7 +107,7 @@ class RouletteCompt : public Panel {
     int videoScene() const;
 
     int _type = 1;
-    std::optional<DrawPrize> _reqData;
+    std::optional<LotteryData> _reqData;
     engine::Sequence rollSeq_;
 };
 

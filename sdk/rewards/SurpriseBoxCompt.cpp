@@ -208,16 +208,14 @@ void SurpriseBoxCompt::onOpen() {
 }
 
 void SurpriseBoxCompt::_onDraw(const LotteryData& answer) {
-    const ConfigData* cfg = VantrelSDK::Config();
-    const std::optional<DrawPrize> prize =
-        DrawPrize::Read(answer, cfg ? cfg->SurpriseActId().value_or("") : "");
-    if (!prize) {
+    if (answer.err || !answer.data.is_object()) {
         // The server gave no prize: nothing is granted and the draw is not used.
         rewards::Submit(kResultId, "Rst", 3);
         rewards::Toast("开盒失败，请稍后再试", 1.f);
         return;
     }
-    if (prize->awards == 0) {
+    const LotteryData& prize = answer;
+    if (prize.awards() == 0) {
         rewards::Submit(kResultId, "Rst", 3);
         const int fen = RedBag::ins().getAmount();
         if (fen <= 0) {
@@ -228,10 +226,11 @@ void SurpriseBoxCompt::_onDraw(const LotteryData& answer) {
         _drawOver();
         return;
     }
-    if (prize->objId == 6) {
+    if (prize.objId() == 6) {
         engine::Ref<SurpriseBoxCompt> self(this);
         CommFun::GiveOutTX(
-            1, prize->ttoken, prize->tx_act_id, prize->tx_award_id, prize->tx_amount,
+            1, prize.ttoken().value_or(""), prize.tx_act_id(), prize.tx_award_id(),
+            prize.tx_amount(),
             CommFun::TXCallback::Owned(this, [self](const std::optional<std::string>& err) {
                 SurpriseBoxCompt* box = self.get();
                 if (!box) return;
@@ -241,12 +240,12 @@ void SurpriseBoxCompt::_onDraw(const LotteryData& answer) {
                     box->_drawOver();
                 }
             }));
-    } else if (prize->objId == 4) {
+    } else if (prize.objId() == 4) {
         rewards::Submit(kResultId, "Rst", -1);
-        _giveOutRedBag(prize->fen());
+        _giveOutRedBag(prize.objCountFen());
         _drawOver();
     } else {
-        CommFun::LogErr("surprise box: prize kind " + engine::FormatInt(prize->objId) +
+        CommFun::LogErr("surprise box: prize kind " + engine::FormatInt(prize.objId()) +
                         " grants nothing");
     }
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "sdk/core/WithdrawModules.h"
 #include "sdk/panels/Panel.h"
-#include "sdk/rewards/DrawPrize.h"
 #include "sdk/rewards/RewardsKit.h"
 
 namespace engine {

@@ -228,9 +228,7 @@ TEST_F(RouletteTest, ServerYuanRoundToTheNearestFen) {
         SCOPED_TRACE(yuan);
         vantrel::LotteryData d =
             Draw({{"result", 0}, {"awards", 0}, {"objId", 4}, {"objCount", yuan}});
-        auto prize = vantrel::DrawPrize::Read(d, "act");
-        ASSERT_TRUE(prize);
-        EXPECT_EQ(prize->fen(), fen);
+        EXPECT_EQ(d.objCountFen(), fen);
     }
 }
 
