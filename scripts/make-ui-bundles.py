@@ -22,6 +22,9 @@ PANELS = [
     "SurpriseBoxPanel",
     "HourlyKillEnterPanel",
     "HourlyKillPanel",
+    "GuogKillPanel",
+    "GuogKillEnterPanel",
+    "GuogKillTxPanel",
 ]
 
 BUNDLES = {

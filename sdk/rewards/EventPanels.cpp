@@ -1,6 +1,7 @@
 #include "sdk/rewards/EventPanels.h"
 
 #include "sdk/rewards/CqgCompt.h"
+#include "sdk/rewards/GuogKillCompt.h"
 #include "sdk/rewards/HourlyKillCompt.h"
 #include "sdk/rewards/RouletteCompt.h"
 #include "sdk/rewards/SignInCompt.h"
@@ -15,6 +16,7 @@ void RegisterEventPanels() {
     SurpriseBoxCompt::RegisterTemplate();
     HourlyEnterCompt::RegisterTemplate();
     HourlyKillCompt::RegisterTemplate();
+    GuogKillCompt::RegisterTemplate();
 }
 
 }  // namespace vantrel
