@@ -198,6 +198,8 @@ void RouletteCompt::onInit() {
     if (config.empty()) _initItem();
     _setProgress();
     _setRemainTimes();
+    if (engine::Transform* caption = transform()->Find("UI/Body/Lb_ProgressTitle"))
+        CommFun::SetLabel(caption->gameObject()->GetComponent<engine::Text>(), "%t进度");
     if (roule) roule->set_localEulerAngles({0, 0, 180});
     if (rouleMask) rouleMask->set_alpha(0);
     CommFun::PlaySound(Sound::DZP_OPEN);

@@ -25,7 +25,7 @@ engine::GameObject* Reward(engine::Transform* parent, const char* name, PanelThe
     engine::GameObject* group = rewards::Node(parent, name, {0, -4}, {110, 80});
     PanelTemplates::Picture(group->transform(), "Icon", rewards::Art(theme, art), {0, 6}, {52, 52})
         ->raycastTarget = false;
-    value = PanelTemplates::Label(group->transform(), std::string(name) + "Value", "", 20, {0, -32},
+    value = PanelTemplates::Label(group->transform(), std::string(name) + "Value", "", 19, {0, -32},
                                   {112, 26}, kCellInk);
     return group;
 }
