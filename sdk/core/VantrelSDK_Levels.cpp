@@ -177,8 +177,13 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
                     return;
                 }
                 RuntimeData::IsAutoStartRoulette = true;
+                // A wheel that does not open must not spin by itself at its next opening.
+                Callback result = ResultStep(flow, false);
                 Open(kRoulettePanel, Remember(flow, kWheelFromFloatingEnvelope),
-                     std::exchange(flow->onShow, nullptr), ResultStep(flow, false));
+                     std::exchange(flow->onShow, nullptr), [result] {
+                         RuntimeData::IsAutoStartRoulette = false;
+                         result();
+                     });
             };
             if (services().showRewardVideo) {
                 services().showRewardVideo(0, ZP_START4, std::move(play));

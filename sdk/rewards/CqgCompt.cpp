@@ -291,6 +291,10 @@ void CqgBtnCompt::Awake() {
         EventMgr::ins().register_(id, EventHandler::Bind(this, &CqgBtnCompt::onUpdateView), this);
 }
 
+void CqgBtnCompt::Start() {
+    if (VantrelSDK::IsLoaded) _refresh();
+}
+
 void CqgBtnCompt::OnDestroy() {
     for (std::string_view id :
          {EVENT_KEY::INIT_OVER, EVENT_KEY::UPDATE_USERINFO, EVENT_KEY::CHILD_COUNT_CHANGED})

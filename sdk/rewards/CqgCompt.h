@@ -79,6 +79,10 @@ class CqgBtnCompt : public engine::Component {
   public:
     static constexpr float kRefreshDelay = 0.1f;
     void Awake() override;
+    // A button made after the start-up's INIT_OVER settles itself at once.
+    void Start() override;
+    // The HUD's side-button template "CqgBtn".
+    static void RegisterTemplate();
     void OnDestroy() override;
     void onClick();
     void onUpdateView(const EventParam* p);

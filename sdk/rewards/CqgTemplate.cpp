@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -47,11 +48,11 @@ void CqgCompt::RegisterTemplate() {
                                                           {280, 40}, palette.ink,
                                                           engine::TextAnchor::MiddleLeft));
             panel->Img_progress.push_back(
-                rewards::FillBar(t, "Progress", theme, {20, -35}, {360, 34}));
+                rewards::FillBar(t, "Progress", theme, {-40, -35}, {330, 34}));
             panel->Text_progress.push_back(PanelTemplates::Label(
-                t, "Lb_Progress", "", 24, {20, -35}, {340, 30}, {1, 1, 1, 1}));
+                t, "Lb_Progress", "", 24, {-40, -35}, {310, 30}, {1, 1, 1, 1}));
             engine::Button* button = PanelTemplates::Button(
-                t, "Btn_Tx", "", theme, PanelButtonStyle::Confirm, {225, 0}, {120, 76});
+                t, "Btn_Tx", "", theme, PanelButtonStyle::Confirm, {200, 0}, {120, 76});
             button->transform()->Find("Text")->gameObject()->set_name("text");
             panel->Btn_tx.push_back(button->gameObject()->AddComponent<UIGray>());
             rewards::OnClick(button, panel, [panel, k] {
@@ -70,6 +71,18 @@ void CqgCompt::RegisterTemplate() {
         panel->Lbs_CD = PanelTemplates::Label(watch->transform(), "Lbs_CD", "", 30, {150, 0},
                                               {60, 50}, {1, 1, 1, 1});
         return frame.root;
+    });
+}
+
+void CqgBtnCompt::RegisterTemplate() {
+    engine::Templates::Register("CqgBtn", [](engine::Transform* parent) {
+        engine::Image* icon = PanelTemplates::Picture(
+            parent, "CqgBtn", rewards::Art(PanelTheme::Normal, "piggy"), {0, 0}, {84, 70});
+        auto* button = icon->gameObject()->AddComponent<engine::Button>();
+        button->targetGraphic = icon;
+        auto* compt = icon->gameObject()->AddComponent<CqgBtnCompt>();
+        rewards::OnClick(button, compt, [compt] { compt->onClick(); });
+        return icon->gameObject();
     });
 }
 

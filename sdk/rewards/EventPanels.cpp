@@ -12,8 +12,10 @@ namespace vantrel {
 void RegisterEventPanels() {
     RouletteCompt::RegisterTemplate();
     CqgCompt::RegisterTemplate();
+    CqgBtnCompt::RegisterTemplate();
     SignInCompt::RegisterTemplate();
     SurpriseBoxCompt::RegisterTemplate();
+    SurpriseBtnCompt::RegisterTemplate();
     HourlyEnterCompt::RegisterTemplate();
     HourlyKillCompt::RegisterTemplate();
     GuogKillCompt::RegisterTemplate();

@@ -66,7 +66,7 @@ void GuogKillCompt::RegisterTemplate() {
         panel->Lb_RemainTime =
             PanelTemplates::Label(body, "Lb_RemainTime", "", 26, {0, 20}, {560, 40}, palette.ink);
         engine::GameObject* list =
-            rewards::Node(body, "Ob_Content", {0, -150}, {540, 5 * kRowHeight});
+            rewards::Node(body, "Ob_Content", {0, -195}, {540, 5 * kRowHeight});
         panel->Ob_Content = list->transform();
         engine::Button* invite = PanelTemplates::Button(
             body, "Btn_Share", "", theme, PanelButtonStyle::Confirm, {-140, -430}, {250, 96});

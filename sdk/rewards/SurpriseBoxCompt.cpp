@@ -276,6 +276,10 @@ void SurpriseBtnCompt::Awake() {
                               EventHandler::Bind(this, &SurpriseBtnCompt::onInit), this);
 }
 
+void SurpriseBtnCompt::Start() {
+    if (VantrelSDK::IsLoaded) onInit(nullptr);
+}
+
 void SurpriseBtnCompt::OnDestroy() {
     EventMgr::ins().unRegister(EVENT_KEY::INIT_OVER,
                                EventHandler::Bind(this, &SurpriseBtnCompt::onInit), this);

@@ -82,8 +82,12 @@ class SurpriseBtnCompt : public engine::Component {
     engine::Ref<engine::GameObject> RedPoint;
 
     void Awake() override;
+    // A button made after the start-up's INIT_OVER settles itself at once.
+    void Start() override;
     void OnDestroy() override;
     void onInit(const EventParam* p);
+    // The HUD's side-button template "SurpriseBtn".
+    static void RegisterTemplate();
     void onOpen();
     void onOpenWxTips();
 

@@ -1,5 +1,6 @@
 // The surprise box's template.
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -66,6 +67,25 @@ void SurpriseBoxCompt::RegisterTemplate() {
         panel->Lb_BottomTips =
             PanelTemplates::Label(body, "Lb_BottomTips", "", 24, {0, -380}, {560, 70}, palette.ink);
         return frame.root;
+    });
+}
+
+void SurpriseBtnCompt::RegisterTemplate() {
+    engine::Templates::Register("SurpriseBtn", [](engine::Transform* parent) {
+        engine::Image* icon = PanelTemplates::Picture(
+            parent, "SurpriseBtn", rewards::Art(PanelTheme::Normal, "surprise_box"), {0, 0},
+            {80, 80});
+        auto* button = icon->gameObject()->AddComponent<engine::Button>();
+        button->targetGraphic = icon;
+        auto* compt = icon->gameObject()->AddComponent<SurpriseBtnCompt>();
+        compt->RedPoint =
+            PanelTemplates::Picture(icon->transform(), "RedPoint",
+                                    rewards::Art(PanelTheme::Normal, "event_red_point"), {30, 30},
+                                    {22, 22})
+                ->gameObject();
+        compt->RedPoint->SetActive(false);
+        rewards::OnClick(button, compt, [compt] { compt->onOpen(); });
+        return icon->gameObject();
     });
 }
 
