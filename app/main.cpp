@@ -23,6 +23,7 @@
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     vantrel::PanelMgr::Install();
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
+    vantrel::RewardPopups::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();

@@ -16,6 +16,10 @@ PANELS = [
     "YSPanel",
     "AgeTipPanel",
     "VerifiedPanel",
+    "RewardRedBagPanel",
+    "CloseRedBagPanel",
+    "RedBagItem",
+    "PropItem",
 ]
 
 BUNDLES = {
