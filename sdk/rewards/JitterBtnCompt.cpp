@@ -57,8 +57,14 @@ void JitterBtnCompt::onInit(const EventParam* /*p*/) {
     if (Go_VideoIcon) Go_VideoIcon->SetActive(!(config && config->IsHideVideoIcon()));
 }
 
+bool JitterBtnCompt::Critical() {
+    // Unparsed settings hold 0 as the critical amount: no balance is critical before them.
+    RedBag& bag = RedBag::ins();
+    return bag.Config() != nullptr && bag.IsCritical();
+}
+
 void JitterBtnCompt::_fillAmount() {
-    if (RedBag::ins().IsCritical()) {
+    if (Critical()) {
         if (Lb_Amount) Lb_Amount->gameObject()->SetActive(false);
         return;
     }
@@ -123,7 +129,7 @@ void JitterBtnCompt::onOpen() {
     auto after = [self] {
         if (JitterBtnCompt* button = self.get()) button->afterReward();
     };
-    if (RedBag::ins().IsCritical() && WheelAvailable()) {
+    if (Critical() && WheelAvailable()) {
         Ad::ins().ShowRewardVideo("", kWheelFrom, [after](bool rewarded) {
             if (!rewarded) return;
             RuntimeData::IsAutoStartRoulette = true;

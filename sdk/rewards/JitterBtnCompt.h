@@ -57,6 +57,7 @@ class JitterBtnCompt : public engine::Component {
     void _onCountDown();
     // The wheel can take the critical-balance path: switched on and in the UI bundle.
     static bool WheelAvailable();
+    static bool Critical();
     void afterReward();
 
     bool _isCanEnter = false;

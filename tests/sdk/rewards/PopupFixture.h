@@ -3,6 +3,7 @@
 // balance module against the fake API server, the stand-in video network, and a HUD canvas
 // for the balance button the envelopes fly into.
 #include <any>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ class PopupFixture : public RewardsFixture {
   protected:
     void SetUp() override {
         RewardsFixture::SetUp();
-        engine::Device::SetClockOverride(1'767'268'800'000);
+        engine::Device::SetClockOverride(clockMs_);
         vantrel::PanelMgr::ins()._reset();
         vantrel::Panel::SetStripServices({});
         vantrel::PanelMgr::SetServices({});
@@ -138,8 +139,13 @@ class PopupFixture : public RewardsFixture {
             engine::DirectAdClient::Network().WaitIdle();
             Step();
         }
+        // The device clock moves on, as it would while a video plays: the ad module spaces
+        // its loads by it.
+        clockMs_ += 60'000;
+        engine::Device::SetClockOverride(clockMs_);
     }
 
+    std::int64_t clockMs_ = 1'767'268'800'000;
     engine::GameObject* root_ = nullptr;
     engine::GameObject* hud_ = nullptr;
     std::vector<int> sounds_;
