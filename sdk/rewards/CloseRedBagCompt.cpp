@@ -86,14 +86,15 @@ void CloseRedBagCompt::onHide() {
 
 void CloseRedBagCompt::handOnOff(bool on) {
     engine::Transform* hand = DogHandAni.get();
-    if (!hand) return;
+    engine::RectTransform* rt = hand ? hand->gameObject()->rectTransform() : nullptr;
+    if (!rt) return;
     hand_.Kill();
-    if (!handHome_) handHome_ = hand->localPosition();
-    hand->set_localPosition(*handHome_);
+    if (!handHome_) handHome_ = rt->anchoredPosition;
+    rt->anchoredPosition = *handHome_;
     hand->gameObject()->SetActive(on);
     if (!on) return;
-    hand_ = engine::Tweens::DOLocalMove(
-                hand, *handHome_ + engine::Vector3(-kHandNudge, kHandNudge, 0), kHandSeconds)
+    hand_ = engine::Tweens::DOAnchorPos(rt, *handHome_ + engine::Vector2(-kHandNudge, kHandNudge),
+                                        kHandSeconds)
                 .SetLoops(-1, engine::LoopType::Yoyo)
                 .SetLink(this);
 }

@@ -52,7 +52,7 @@ class CloseRedBagCompt : public EnvelopePanel {
     int _opening = 0;
     bool _handedOver = false;
     engine::Tween hand_;
-    std::optional<engine::Vector3> handHome_;
+    std::optional<engine::Vector2> handHome_;
 };
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
@@ -99,7 +100,16 @@ void RedBagBtnBase::_onConfigUpdate() {
     updateBalance();
 }
 
+void RedBagBtnBase::HoldLabels(bool hold) {
+    if (labelsHeld_ == hold) return;
+    labelsHeld_ = hold;
+    if (hold) return;
+    for (RedBagBtnBase* button : engine::FindObjectsOfType<RedBagBtnBase>())
+        button->updateBalance();
+}
+
 void RedBagBtnBase::updateBalance(const EventParam* /*p*/) {
+    if (labelsHeld_) return;
     const std::string yuan = YuanText(RedBag::ins().Balance());
     CommFun::SetLabel(Lb_Balance, yuan);
     CommFun::SetLabel(Lb_Balance2, yuan);

@@ -37,6 +37,10 @@ class RedBagBtnBase : public engine::Component {
     void onAutoOpenBalanceView(const EventParam* p = nullptr);
     void onUIHide(const EventParam* p);
 
+    // While envelopes fly into the buttons their labels keep the old balance; released,
+    // every shown button catches up.
+    static void HoldLabels(bool hold);
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -49,6 +53,7 @@ class RedBagBtnBase : public engine::Component {
     virtual bool deferredAllowed(std::string_view closedPanel, bool autoOpenRedBag) const = 0;
 
   private:
+    static inline bool labelsHeld_ = false;
     void onInit(const EventParam* p);
     void _onConfigUpdate();
     static bool LadderOn();

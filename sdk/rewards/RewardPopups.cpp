@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/core/CommFun.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PanelTemplates.h"
@@ -100,13 +101,14 @@ GameObject* BuildRewardRedBag(Transform* parent, PanelTheme theme) {
     panel->BgHBGuanTrans = env.guan;
     panel->LayerContentTrans = env.content;
     Transform* c = env.content;
-    panel->Lb_Title =
-        Bold(PanelTemplates::Label(c, "Lb_Title", "", 44, {0, 298}, {440, 64}, kGold));
-    panel->Lb_Reward = Bold(PanelTemplates::Label(c, "Lb_Reward", "", 56, {0, 190}, {420, 90},
+    // Labels on the card of the opened envelope.
+    panel->Lb_Title = Bold(PanelTemplates::Label(c, "Lb_Title", "", 40, {0, 262}, {420, 60},
+                                                 {0.78f, 0.36f, 0.06f, 1}));
+    panel->Lb_Reward = Bold(PanelTemplates::Label(c, "Lb_Reward", "", 60, {0, 172}, {420, 90},
                                                   {0.86f, 0.2f, 0.12f, 1}));
-    panel->Lb_Balance = PanelTemplates::Label(c, "Lb_Balance", "", 30, {0, 100}, {420, 50}, kInk);
+    panel->Lb_Balance = PanelTemplates::Label(c, "Lb_Balance", "", 30, {0, 92}, {420, 50}, kInk);
     panel->Lb_TxTips =
-        PanelTemplates::Label(c, "Lb_TxTips", "", 26, {0, 40}, {420, 44}, {0.6f, 0.35f, 0.2f, 1});
+        PanelTemplates::Label(c, "Lb_TxTips", "", 26, {0, 36}, {420, 44}, {0.6f, 0.35f, 0.2f, 1});
     engine::Button* doubleBtn = GoldButton(c, "Btn_DoubleBtn", "多倍领取", theme, {0, -150});
     doubleBtn->onClick.AddListener(
         engine::Delegate<void()>::Bind(panel, &RewardRedBagCompt::onDoubleReward));
@@ -147,14 +149,17 @@ GameObject* BuildCloseRedBag(Transform* parent, PanelTheme theme) {
     open->targetGraphic = sealImage;
     open->onClick.AddListener(
         engine::Delegate<void()>::Bind(panel, &CloseRedBagCompt::onOpenRedBag));
-    Bold(PanelTemplates::Label(seal->transform(), "Text", "開", 72, {0, 6}, {120, 110}, kInk));
+    Bold(PanelTemplates::Label(seal->transform(), "Text", "开", 72, {0, 6}, {120, 110}, kInk));
     panel->Go_VideoIcon =
         PanelTemplates::Picture(seal->transform(), "Go_VideoIcon",
                                 PanelTemplates::Sprite(theme, "hb_video_icon"), {58, -58}, {56, 40})
             ->gameObject();
-    PanelTemplates::Label(c, "Lb_OpenTips", "看视频拆开%h", 30, {0, -150}, {440, 50}, kCream);
+    const std::string openTips = theme == PanelTheme::Score
+                                     ? CommFun::ConverMinganStrScoreModle("看视频拆开%h")
+                                     : CommFun::ConverMinganStr("看视频拆开%h");
+    PanelTemplates::Label(c, "Lb_OpenTips", openTips, 30, {0, -150}, {440, 50}, kCream);
     engine::Image* hand = PanelTemplates::Picture(c, "DogHandAni", engine::Sprites::Get("finger"),
-                                                  {84, -96}, {72, 96});
+                                                  {118, -100}, {72, 96});
     panel->DogHandAni = hand->transform();
     hand->gameObject()->SetActive(false);
     engine::Button* close = nullptr;

@@ -26,6 +26,7 @@
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RedBagBtnCompt.h"
 #include "sdk/rewards/YuanText.h"
 
 namespace vantrel {
@@ -198,10 +199,23 @@ void RewardRedBagCompt::OnMaskClick() {
 
 // ---------------------------------------------------------------- closing
 
+engine::GameObject* RewardRedBagCompt::HudButton() {
+    const std::string path = RuntimeData::RedBagBtnPath.value_or("");
+    return path.empty() ? nullptr : engine::GameObject::Find(path);
+}
+
+void RewardRedBagCompt::holdHud(bool hold) {
+    if (holdingHud_ == hold) return;
+    holdingHud_ = hold;
+    RedBagBtnBase::HoldLabels(hold);
+}
+
 void RewardRedBagCompt::settle() {
     if (_credited) return;
     _credited = true;
     if (!_isHideAddBalance) return;
+    // The button shows the new balance when the envelopes land on it.
+    if (HudButton()) holdHud(true);
     const int credited = RedBag::ins().AddBalance(_amount);
     CommFun::Log("RewardRedBag: credited " + engine::FormatInt(credited) + " of " +
                  engine::FormatInt(_amount));
@@ -210,9 +224,9 @@ void RewardRedBagCompt::settle() {
 void RewardRedBagCompt::hide(bool isFromClick) {
     if (!IsOpen() || IsHiding()) return;
     settle();
-    const std::string path = RuntimeData::RedBagBtnPath.value_or("");
-    engine::GameObject* button = path.empty() ? nullptr : engine::GameObject::Find(path);
+    engine::GameObject* button = HudButton();
     if (_isPlaying || !button || !Btn_ContinueBtn) {
+        holdHud(false);
         Panel::hide(isFromClick);
         return;
     }
@@ -226,17 +240,24 @@ void RewardRedBagCompt::hide(bool isFromClick) {
                                          RewardRedBagCompt* panel = self.get();
                                          if (!panel || panel->_opening != opening) return;
                                          panel->_isPlaying = false;
+                                         panel->holdHud(false);
                                          panel->Panel::hide(isFromClick);
                                      });
 }
 
 void RewardRedBagCompt::onHide() {
     settle();
+    holdHud(false);
     _amount = 0;
     stopCountDown();
     vp_Timer::Cancel(_closeTimer);
     _closeTimer = nullptr;
     autoPop();
+}
+
+void RewardRedBagCompt::OnDestroy() {
+    holdHud(false);
+    EnvelopePanel::OnDestroy();
 }
 
 void RewardRedBagCompt::autoPop() {

@@ -55,6 +55,7 @@ class RewardRedBagCompt : public EnvelopePanel {
     void onInit() override;
     void hide(bool isFromClick) override;
     using Panel::hide;
+    void OnDestroy() override;
 
     int amount() const { return _amount; }
     // The multiplier row chosen at the opening: threshold, multiplier, caption.
@@ -75,11 +76,15 @@ class RewardRedBagCompt : public EnvelopePanel {
     // Credits the amount of this opening, once.
     void settle();
     void autoPop();
+    // The HUD's balance button when it is shown.
+    static engine::GameObject* HudButton();
+    void holdHud(bool hold);
 
     int _amount = 0;
     bool _isHideAddBalance = true;
     bool _isPlaying = false;
     bool _credited = false;
+    bool holdingHud_ = false;
     // Counts the openings: a video answer for an earlier one is dropped.
     int _opening = 0;
     std::vector<std::string> _ratio;

@@ -91,10 +91,13 @@ TEST_F(LevelRewardTest, AWonLevelPaysIntoTheHudButtonAndTheServer) {
     ASSERT_GT(drawn, 0);
     Click("RewardRedBagPanel/UI/Body/LayerContent/Btn_DoubleBtn");
     FinishVideo(/*toTheEnd=*/true);
-    // Credited when the video was rewarded; the HUD shows the new balance.
+    // Credited when the video was rewarded; the HUD shows it once the envelopes landed.
     EXPECT_EQ(StorageMgr::Storage::getInt(vantrel::LOCALKEY::RED_BALANCE, -1), drawn * 2);
+    EXPECT_EQ(HudBalance(), "0");
+    Seconds(1.f);
+    EXPECT_EQ(HudBalance(), "0");  // in the air
+    Seconds(2.f);
     EXPECT_EQ(HudBalance(), vantrel::YuanText(drawn * 2));
-    Seconds(3.f);
     EXPECT_FALSE(PanelMgr::ins().IsOpened(PanelDefined::RewardRedBagPanel));
     EXPECT_EQ(flow, (std::vector<std::string>{"show", "win screen"}));
     EXPECT_EQ(Bag().Balance(), drawn * 2);
