@@ -23,6 +23,7 @@
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RewardClients.h"
 #include "sdk/rewards/RewardPopups.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     vantrel::PanelMgr::Install();
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
+    vantrel::RewardClients::Install();
     vantrel::RewardPopups::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();

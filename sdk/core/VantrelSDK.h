@@ -194,6 +194,12 @@ class VantrelSDK : public engine::Component {
     // checks.
     static void DzpStart(LotteryCallback cb);
     static void SurpriseStart(LotteryCallback cb);
+    // The referral queries ("invit_tx"): the summary with the income logs, the binding to a
+    // master by the master's invitation code, and the apprentices of a user. No cash,
+    // permission or login checks.
+    static void QueryInvitRewards(ApprenticeCallback cb);
+    static void SetParentInviteCode(std::string_view pic, ApprenticeCallback cb);
+    static void QueryInvitChildren(std::string_view queryId, ApprenticeCallback cb);
     static void VerifiedStart(std::string_view cardNo, std::string_view realName,
                               VerifiedCallback cb);
     // The clients, installed by the library that implements them.
