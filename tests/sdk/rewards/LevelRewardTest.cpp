@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "framework/Storage.h"
+#include "sdk/core/Constants.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/SDKManager.h"
 #include "sdk/core/Tools.h"
+#include "sdk/core/UserInfo.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/rewards/RewardRedBagCompt.h"
 #include "sdk/rewards/YuanText.h"
+#include "server/LocalApiServer.h"
+#include "server/ServedConfig.h"
 #include "tests/sdk/rewards/PopupFixture.h"
 
 namespace {
@@ -106,6 +110,52 @@ TEST_F(LevelRewardTest, AWonLevelPaysIntoTheHudButtonAndTheServer) {
     EXPECT_EQ(LastEventAttribute("pb_gk_tg_res", "Rst"), "1");
     Settle();
     EXPECT_EQ(server_->RequestCount("syn"), 1u);
+}
+
+// The same way against the local API server the game is played with: its served
+// configuration, and the balance it keeps for the user from the "syn" push.
+TEST_F(LevelRewardTest, AgainstTheLocalServerItKeepsThePushedBalance) {
+    std::string why;
+    std::optional<kova_server::LocalApiServer::Options> options =
+        kova_server::PackagedOptions(KOVA_ASSETS_DIR, "", why);
+    ASSERT_TRUE(options) << why;
+    options->seed = 7;
+    kova_server::LocalApiServer local(*options);
+    ASSERT_TRUE(local.Open(why)) << why;
+    ASSERT_TRUE(local.Start());
+    vantrel::Constants::set_MainHost(local.BaseUrl());
+    Json config = options->config;
+    config["LevelRewardUseDaZhuanPanRate"] = -1;
+    config["LevelRewardUseCloseRedbagRate"] = -1;
+    config["RewardRBRatio"] = "0,3,三倍领取";
+    config["VideoRewardCfg"] = "1,0";
+    UseConfig(config);
+    hudButton_ = HudButton();
+    ASSERT_TRUE(hudButton_->activeSelf());
+
+    int won = 0;
+    SDKManager::LevelReward(
+        nullptr, [&] { ++won; }, 0);
+    Seconds(0.6f);
+    auto* envelope = PanelMgr::ins().getExistUI<RewardRedBagCompt>(PanelDefined::RewardRedBagPanel);
+    ASSERT_NE(envelope, nullptr);
+    const int drawn = envelope->amount();
+    ASSERT_GE(drawn, 30);  // the served bands: 30 to 80 fen below 5 yuan
+    ASSERT_LE(drawn, 80);
+    Click("RewardRedBagPanel/UI/Body/LayerContent/Btn_DoubleBtn");
+    FinishVideo(/*toTheEnd=*/true);
+    Seconds(3.f);
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(HudBalance(), vantrel::YuanText(drawn * 3));
+    const std::string userId = vantrel::UserInfo::ins().userID();
+    ASSERT_FALSE(userId.empty());
+    EXPECT_TRUE(PumpUntil([&] {
+        const kova_server::LocalApiServer::Json* user = local.FindUser(userId);
+        return user && user->value("balance", -1) == drawn * 3;
+    }));
+    EXPECT_EQ(local.Requests("syn").size(), 1u);
+    local.Stop();
+    vantrel::Constants::set_MainHost(server_->BaseUrl());
 }
 
 }  // namespace
