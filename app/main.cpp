@@ -25,6 +25,7 @@
 #include "sdk/rewards/EventPanels.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/RewardClients.h"
+#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
     vantrel::RewardClients::Install();
+    vantrel::RewardPopups::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();

@@ -25,6 +25,10 @@ PANELS = [
     "GuogKillPanel",
     "GuogKillEnterPanel",
     "GuogKillTxPanel",
+    "RewardRedBagPanel",
+    "CloseRedBagPanel",
+    "RedBagItem",
+    "PropItem",
 ]
 
 BUNDLES = {

@@ -167,8 +167,8 @@ bool RuntimeData::IsShowNotify() {
 
 std::optional<std::vector<std::string>> RuntimeData::GetFirstStepTask() {
     if (!Config()) return std::nullopt;
-    const std::string key = IsLowEcpmUser() ? "RedBagTasksConfigLowEcpm" : "RedBagTasksConfig";
-    const auto table = Config()->getComplexConfByCache(key, false);
+    // The ladder table as the ladder panels read it: field 11 holds the tier id.
+    const auto table = Config()->RedBagTasksConfig();
     if (!table) return std::nullopt;
     const int next = Storage::getInt(LOCALKEY::RED_TX_INDEX, 0) + 1;
     for (const auto& [k, record] : *table) {

@@ -69,6 +69,8 @@ class UIMgr {
         std::function<void(int propType, int count, const engine::Vector3& targetPos,
                            std::shared_ptr<engine::Sprite> icon, Callback callback)>
             showReceivePropAni;
+        // The loaded UI bundle can open a panel of that name.
+        std::function<bool(std::string_view panelName)> hasPanel;
     };
     // Replaces every hook; an empty member keeps its fallback.
     static void Install(Hooks hooks);
@@ -91,6 +93,8 @@ class UIMgr {
     static bool HasPanelManager();
     // Fallback: null (no panel was ever created).
     static UIPanelAccess* getExistUI(std::string_view panelName);
+    // Whether a panel of that name can open; true when the manager installed does not say.
+    static bool HasPanel(std::string_view panelName);
     // The fly-in of `count` prize icons toward `targetPos`, then `callback`. Fallback:
     // `callback` at once, so the caller goes on without the animation.
     static void ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,

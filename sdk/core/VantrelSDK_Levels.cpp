@@ -168,7 +168,9 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
     flow->onShow = std::move(onShow);
     flow->onHide = std::move(onHide);
 
-    if (IsCritical() || r <= config->LevelRewardUseDaZhuanPanRate()) {
+    const bool wheelDrawn = IsCritical() || r <= config->LevelRewardUseDaZhuanPanRate();
+    // Without a wheel in the UI bundle its share goes to the reward envelope.
+    if (wheelDrawn && UIMgr::HasPanel(kRoulettePanel)) {
         flow->kind = 1;
         if (fromEnvelope) {
             auto play = [flow](bool rewarded) {
@@ -195,7 +197,7 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
             Open(kRoulettePanel, Remember(flow, kWheelFromLevel), ShowStep(flow),
                  ResultStep(flow, true));
         }
-    } else if (fromEnvelope || r <= config->LevelRewardUseCloseRedbagRate()) {
+    } else if (!wheelDrawn && (fromEnvelope || r <= config->LevelRewardUseCloseRedbagRate())) {
         flow->kind = 2;
         Open(kCloseRedBagPanel, Remember(flow), ShowStep(flow), ResultStep(flow, true));
     } else {

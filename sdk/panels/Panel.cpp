@@ -294,11 +294,6 @@ void Panel::_hideEnd() {
     EventMgr::ins().send(EVENT_KEY::UI_HIDE, param);
 }
 
-std::pair<Panel::Callback, Panel::Callback> Panel::HandOverOpener() {
-    auto left = std::make_shared<OpenerCallbacks>(takeOpener());
-    return {[left] { left->RunShow(); }, [left] { left->RunHide(); }};
-}
-
 void Panel::stopAnimations() {
     showSeq_.Kill();
     showSeq_ = {};

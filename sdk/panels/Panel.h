@@ -12,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -142,9 +141,9 @@ class Panel : public engine::Component, public IPanel, public UIPanelAccess {
     void OnDestroy() override;
 
   protected:
-    // The opener's callbacks of this opening, handed on to the panel that takes it over (a
-    // prize envelope): this panel then closes without them.
-    std::pair<Callback, Callback> HandOverOpener();
+    // The opener's callbacks of this opening, taken out: a panel that hands its opener on to
+    // another panel answers it no more itself.
+    OpenerCallbacks takeOpenerCallbacks() { return takeOpener(); }
     void _playShowAni(Callback callback);
     void _showEnd();
     void _hideEnd();

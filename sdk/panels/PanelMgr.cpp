@@ -74,12 +74,15 @@ void PanelMgr::dressRoot(engine::GameObject* rootObject) {
         rootObject->AddComponent<engine::CanvasScaler>();
         rootObject->AddComponent<engine::GraphicRaycaster>();
     }
-    // The toast is a fixed child: found by name, only switched on and off.
-    const std::string toast(PanelDefined::ToastTip);
-    if (!rootObject->transform()->Find(toast) && engine::Templates::Has(toast)) {
+    // The toast and the fly-ins are fixed children: found by name, only switched on and off.
+    // A fly-in's template exists once the library that animates it is installed.
+    for (std::string_view fixed :
+         {PanelDefined::ToastTip, PanelDefined::MulRedBagAni, PanelDefined::ReceivePropAni}) {
+        const std::string name(fixed);
+        if (rootObject->transform()->Find(name) || !engine::Templates::Has(name)) continue;
         if (engine::GameObject* go =
-                engine::Templates::Instantiate(toast, rootObject->transform())) {
-            go->set_name(toast);
+                engine::Templates::Instantiate(name, rootObject->transform())) {
+            go->set_name(name);
             go->SetActive(false);
         }
     }
@@ -139,9 +142,9 @@ void PanelMgr::report(std::string_view errMsg) const {
 
 // ---------------------------------------------------------------- opening
 
-std::optional<std::string> PanelMgr::templateOf(std::string_view panelName) const {
+std::optional<std::string> PanelMgr::templateOf(std::string_view entryName) const {
     if (!_mainAB) return std::nullopt;
-    std::optional<std::string> text = _mainAB->LoadText(std::string(panelName) + ".json");
+    std::optional<std::string> text = _mainAB->LoadText(std::string(entryName) + ".json");
     if (!text) return std::nullopt;
     const auto entry = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!entry.is_object()) return std::nullopt;

@@ -32,6 +32,9 @@ void PanelMgr::Install() {
                                   std::shared_ptr<engine::Sprite> icon, UIMgr::Callback callback) {
         ins().ShowReceivePropAni(propType, count, targetPos, std::move(icon), std::move(callback));
     };
+    hooks.hasPanel = [](std::string_view panelName) {
+        return ins().templateOf(panelName).has_value();
+    };
     UIMgr::Install(std::move(hooks));
 
     CommFun::GateServices gates = CommFun::gateServices();

@@ -1,6 +1,7 @@
 #include "sdk/rewards/RewardsKit.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/text/Numbers.h"
@@ -100,6 +101,11 @@ std::string Field(const std::vector<std::string>& row, std::size_t index) {
 
 int FieldInt(const std::vector<std::string>& row, std::size_t index) {
     return CommFun::Str2Int(Field(row, index));
+}
+
+Opener ShareOpener(OpenerCallbacks callbacks) {
+    auto left = std::make_shared<OpenerCallbacks>(std::move(callbacks));
+    return {[left] { left->RunShow(); }, [left] { left->RunHide(); }};
 }
 
 void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {

@@ -21,6 +21,7 @@ class Text;
 
 namespace vantrel {
 
+class OpenerCallbacks;
 class Panel;
 class vp_Timer;
 
@@ -61,8 +62,9 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
 int FieldInt(const std::vector<std::string>& row, std::size_t index);
 std::string Field(const std::vector<std::string>& row, std::size_t index);
 
-// The panel's opener callbacks, handed on to the panel that takes over its opening.
+// A panel's opener callbacks, handed on to the panel that takes over its opening.
 using Opener = std::pair<Callback, Callback>;
+Opener ShareOpener(OpenerCallbacks callbacks);
 
 struct PrizeEnvelope {
     int fen = 0;

@@ -356,7 +356,7 @@ void RouletteCompt::_giveOutRedBag(int fen) {
     rewards::PrizeEnvelope prize;
     prize.fen = fen;
     prize.videoWatched = IsShowVideo();
-    rewards::OpenPrizeEnvelope(prize, HandOverOpener());
+    rewards::OpenPrizeEnvelope(prize, rewards::ShareOpener(takeOpenerCallbacks()));
     hide(false);
 }
 

@@ -254,7 +254,7 @@ void SurpriseBoxCompt::_giveOutRedBag(int fen) {
     CommFun::Log("添加活动余额：" + rewards::Yuan(fen) + "yuan");
     rewards::PrizeEnvelope prize;
     prize.fen = fen;
-    rewards::OpenPrizeEnvelope(prize, HandOverOpener());
+    rewards::OpenPrizeEnvelope(prize, rewards::ShareOpener(takeOpenerCallbacks()));
 }
 
 void SurpriseBoxCompt::_drawOver() {

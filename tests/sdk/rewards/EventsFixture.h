@@ -23,6 +23,7 @@
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelTemplates.h"
 #include "sdk/rewards/EventPanels.h"
+#include "sdk/rewards/RewardPopups.h"
 #include "tests/sdk/panels/PanelFixture.h"
 
 namespace events_test {
@@ -215,6 +216,8 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
         vantrel::VantrelSDK::IsInit = false;
         vantrel::CommFun::isTxing = false;
         PackagedPanelFixture::TearDown();
+        // The real envelope's template again for the tests that follow.
+        vantrel::RewardPopups::RegisterTemplates();
         engine::Device::SetClockOverride(std::nullopt);
         engine::Device::SetMonotonicOverride(std::nullopt);
         if (savedTz_) {

@@ -134,14 +134,14 @@ TEST_F(LocalServerFlowTest, AReservationsTokenPaysOnce) {
     ASSERT_EQ(vantrel::RedBag::ins().AddBalance(100), 100);
     ASSERT_TRUE(StepUntilReal([&] { return ServerUser().value("balance", -1) == 100; }, 10));
     const TXResp reserved =
-        Await<TXResp>([&](auto cb) { VantrelSDK::WithTxReserve("35", "2", 100, std::move(cb)); });
+        Await<TXResp>([&](auto cb) { VantrelSDK::WithTxReserve("38", "3", 100, std::move(cb)); });
     ASSERT_FALSE(reserved.err);
     ASSERT_EQ(reserved.token.size(), 32u);
 
-    EXPECT_EQ(Withdraw("35", "2", 50, reserved.token).err,
+    EXPECT_EQ(Withdraw("38", "3", 50, reserved.token).err,
               std::to_string(kova_server::Result::kBadToken));
-    EXPECT_FALSE(Withdraw("35", "2", 100, reserved.token).err);
-    EXPECT_EQ(Withdraw("35", "2", 100, reserved.token).err,
+    EXPECT_FALSE(Withdraw("38", "3", 100, reserved.token).err);
+    EXPECT_EQ(Withdraw("38", "3", 100, reserved.token).err,
               std::to_string(kova_server::Result::kTokenUsed));
 }
 
