@@ -235,12 +235,18 @@ void VantrelSDK::OpenRewardRedBag(Callback onShow, Callback onHide) {
 }
 
 void VantrelSDK::OpenRouletteView(int from, Callback onShow, Callback onHide) {
+    // An opener's "spin at once" must not outlive a wheel that does not open.
     if (!Opener(Config() && Config()->IsOpenDZP(), "OpenRouletteView",
-                REPORT_PB_EVENT::CLICK_ROULETTE))
+                REPORT_PB_EVENT::CLICK_ROULETTE)) {
+        RuntimeData::IsAutoStartRoulette = false;
         return;
+    }
     Open(
         kRoulettePanel, [from](UIPanelAccess& panel) { panel.SetType(from); }, std::move(onShow),
-        std::move(onHide));
+        [onHide = std::move(onHide)] {
+            RuntimeData::IsAutoStartRoulette = false;
+            if (onHide) onHide();
+        });
 }
 
 void VantrelSDK::OpenSignView(bool /*isFirst*/) {

@@ -11,6 +11,7 @@
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/RuntimeData.h"
+#include "sdk/core/VantrelSDK.h"
 #include "sdk/rewards/RouletteCompt.h"
 #include "tests/sdk/rewards/EventsFixture.h"
 
@@ -292,6 +293,22 @@ TEST_F(RouletteTest, ABalancePrizeHandsTheOpenersCallbacksToTheEnvelope) {
     mgr().getExistUI<vantrel::Panel>("RewardRedBagPanel")->hide(false);
     Settle();
     EXPECT_EQ(hides, 1);
+}
+
+TEST_F(RouletteTest, AnAutomaticSpinDoesNotOutliveAWheelThatDidNotOpen) {
+    Configure({{"IsOpenDZP", 0}});
+    vantrel::RuntimeData::IsAutoStartRoulette = true;
+    vantrel::VantrelSDK::OpenRouletteView(3, nullptr, nullptr);
+    EXPECT_FALSE(vantrel::RuntimeData::IsAutoStartRoulette);
+    EXPECT_FALSE(mgr().IsOpened("RoulettePanel"));
+    // Opened and closed before it was shown: the flag goes with it.
+    Configure({{"IsOpenDZP", 1}});
+    vantrel::RuntimeData::IsAutoStartRoulette = true;
+    vantrel::VantrelSDK::OpenRouletteView(3, nullptr, nullptr);
+    mgr().getExistUI<RouletteCompt>("RoulettePanel")->hide(false);
+    Settle();
+    EXPECT_FALSE(vantrel::RuntimeData::IsAutoStartRoulette);
+    EXPECT_TRUE(wire_.draws.empty());
 }
 
 }  // namespace
