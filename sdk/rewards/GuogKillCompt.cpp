@@ -342,6 +342,11 @@ void GuogKillTxCompt::_initView() {
                     rewards::Yuan(rewards::FieldInt(row, 2)));
         }
     }
+    // The tiers' buttons carry the withdraw word of the mode.
+    for (std::size_t k = 0; k < Lbs_rewardCount.size(); ++k)
+        if (engine::Transform* label =
+                transform()->Find("UI/Body/Tier" + engine::FormatInt(k) + "/Btn_Tx/Text"))
+            CommFun::SetLabel(label->gameObject()->GetComponent<engine::Text>(), "%t");
     SetText(Lb_RemainCount, "DAILY_LIMIT", "今日剩余次数：%s",
             engine::FormatInt(GuogKillEnterCompt::_remainCount()));
     SetText(Lb_Balance, "BALANCE3", "当前余额：%s元", rewards::Yuan(rewards::Balance()));

@@ -153,9 +153,11 @@ void GuogKillCompt::RegisterTemplate() {
             panel->Lbs_rewardCount.push_back(PanelTemplates::Label(
                 t, "Lb_Reward", "", 40, {-60, 22}, {220, 52}, palette.accent));
             panel->Lbs_taskTarget.push_back(
-                PanelTemplates::Label(t, "Lb_Task", "", 24, {-60, -32}, {220, 36}, palette.ink));
+                PanelTemplates::Label(t, "Lb_Task", "", 22, {-50, -32}, {260, 36}, palette.ink));
             engine::Button* button = PanelTemplates::Button(
                 t, "Btn_Tx", "%t", theme, PanelButtonStyle::Confirm, {190, 0}, {170, 86});
+            button->transform()->Find("Text")->gameObject()->rectTransform()->anchoredPosition = {
+                22, 2};
             panel->AdIcons.push_back(rewards::VideoMark(button->transform(), theme, {-55, 0}));
             rewards::OnClick(button, panel, [panel, k] {
                 if (k == 0) panel->onClick1();
