@@ -23,9 +23,11 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/EventPanels.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/ReferralPanels.h"
 #include "sdk/rewards/RewardClients.h"
+#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -68,9 +70,11 @@ int main(int argc, char** argv) {
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
+    vantrel::RegisterEventPanels();
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
     vantrel::RewardClients::Install();
+    vantrel::RewardPopups::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();

@@ -147,6 +147,16 @@ void BuildStarBar(PanelGameScreen* hud, Transform* root) {
     balance->gameObject()->SetActive(false);
 }
 
+// An SDK button template by its name, placed under the HUD, when a library registered it.
+GameObject* SdkButton(const std::string& name, Transform* parent, Vector2 position) {
+    if (!engine::Templates::Has(name)) return nullptr;
+    GameObject* go = engine::Templates::Instantiate(name, parent);
+    if (!go) return nullptr;
+    go->set_name(name);
+    go->rectTransform()->anchoredPosition = position;
+    return go;
+}
+
 void BuildFeatureButtons(PanelGameScreen* hud, Transform* root, vantrel::LangCompt_Cat1* cat1) {
     GameObject* row = Node("redBagParent", root, {0, 62}, {620, 110}, kBottom);
     hud->redBagParent = row->transform();
@@ -173,16 +183,22 @@ void BuildFeatureButtons(PanelGameScreen* hud, Transform* root, vantrel::LangCom
         Bind(cat1, Label("Text", b->transform(), "", 24, {0, -52}, {120, 30}), f.text);
         hud->redBagBtnList.emplace_back(b->gameObject());
     }
-    // Side buttons of the SDK's envelope features; they stay hidden until those exist.
+    // Side buttons of the SDK's envelope features: the SDK's own template where the cash
+    // features registered one (it shows or hides itself), a hidden place-holder otherwise.
     const char* sides[] = {"JitterBtn", "SurpriseBtn", "CqgBtn", "KefuBtn"};
     for (int i = 0; i < 4; ++i) {
-        GameObject* side =
-            ImageNode(sides[i], root, "side_button", {60.f + 92.f * i, -380}, {80, 80})
-                ->gameObject();
+        const Vector2 at{60.f + 92.f * i, -380};
+        GameObject* side = SdkButton(sides[i], root, at);
+        if (!side) {
+            side = ImageNode(sides[i], root, "side_button", at, {80, 80})->gameObject();
+            side->SetActive(false);
+        }
         side->rectTransform()->anchorMin = side->rectTransform()->anchorMax = {0, 1};
-        side->SetActive(false);
         hud->sideButtons.emplace_back(side->transform());
     }
+    // The balance button of the cash features, top right; the envelope fly-in lands on it.
+    if (GameObject* balance = SdkButton("RedBagBtnNew", root, {-108, -64}))
+        balance->rectTransform()->anchorMin = balance->rectTransform()->anchorMax = {1, 1};
 }
 
 skillButton* BuildBooster(Transform* bar, int type, float x) {

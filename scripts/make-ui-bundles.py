@@ -20,6 +20,19 @@ PANELS = [
     "ScanCodePanel",
     "ApprenticePanel",
     "ApprenticeTxPanel",
+    "RoulettePanel",
+    "CQGPanel",
+    "SignInPanel",
+    "SurpriseBoxPanel",
+    "HourlyKillEnterPanel",
+    "HourlyKillPanel",
+    "GuogKillPanel",
+    "GuogKillEnterPanel",
+    "GuogKillTxPanel",
+    "RewardRedBagPanel",
+    "CloseRedBagPanel",
+    "RedBagItem",
+    "PropItem",
 ]
 
 BUNDLES = {

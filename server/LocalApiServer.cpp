@@ -62,6 +62,13 @@ void LocalApiServer::Route(std::string path, Signing signing, Handler handler) {
     routes_.insert_or_assign(Name(path), RouteEntry{signing, std::move(handler)});
 }
 
+std::optional<LocalApiServer::Handler> LocalApiServer::HandlerOf(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    auto route = routes_.find(Name(std::string(path)));
+    if (route == routes_.end()) return std::nullopt;
+    return route->second.handler;
+}
+
 void LocalApiServer::OnWithdrawal(WithdrawalListener listener) {
     std::lock_guard lock(mutex_);
     withdrawalListeners_.push_back(std::move(listener));

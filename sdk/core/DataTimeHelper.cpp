@@ -1,6 +1,7 @@
 #include "sdk/core/DataTimeHelper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,13 @@ int DataTimeHelper::ServerTime() {
 void DataTimeHelper::set_ServerTime(int value) {
     _serverTime = value;
     _serverTimeSetAt = engine::Device::MonotonicMilliseconds();
+}
+
+int DataTimeHelper::DayNumber(const DateTime& d) {
+    using namespace std::chrono;
+    const year_month_day ymd{year{d.year}, month{static_cast<unsigned>(d.month)},
+                             day{static_cast<unsigned>(d.day)}};
+    return static_cast<int>(sys_days{ymd}.time_since_epoch().count());
 }
 
 DateTime DataTimeHelper::ServerTimeDate() {

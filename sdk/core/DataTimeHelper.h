@@ -53,6 +53,9 @@ class DataTimeHelper {
     static std::string conversionTime(float times, bool isDot = true, bool havaD = true,
                                       bool havaH = false, bool havaM = false);
 
+    // Days since 1970-01-01 of the date (proleptic Gregorian), the time of day ignored.
+    static int DayNumber(const DateTime& d);
+
     // Same year, month and day (no zone conversion).
     static bool IsSameDay(const DateTime& d0, const DateTime& d1);
 

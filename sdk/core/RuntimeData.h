@@ -72,6 +72,7 @@ class RuntimeData {
     static bool IsCanShowPushInsert(int from);
     static bool IsCanShowPushBanner();
     static bool IsShowNotify();
+    // The next ladder tier: the row whose tier id (field 11) is the stored RED_TX_INDEX + 1.
     static std::optional<std::vector<std::string>> GetFirstStepTask();
     static std::optional<std::vector<std::string>> GetCurrentStepTask();
     static std::optional<Json> GetPushDataFromWeight();

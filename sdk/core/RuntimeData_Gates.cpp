@@ -40,12 +40,8 @@ bool Switch(std::string_view key) {
     return Config() && Config()->getValueByKey<int>(key, 0) == 1;
 }
 
-// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
 int DayNumber(const DateTime& d) {
-    using namespace std::chrono;
-    const year_month_day ymd{year{d.year}, month{static_cast<unsigned>(d.month)},
-                             day{static_cast<unsigned>(d.day)}};
-    return static_cast<int>(sys_days{ymd}.time_since_epoch().count());
+    return DataTimeHelper::DayNumber(d);
 }
 
 int ChildrenCount(const std::optional<Json>& data, bool& hasList) {
@@ -186,8 +182,8 @@ bool RuntimeData::IsShowNotify() {
 
 std::optional<std::vector<std::string>> RuntimeData::GetFirstStepTask() {
     if (!Config()) return std::nullopt;
-    const std::string key = IsLowEcpmUser() ? "RedBagTasksConfigLowEcpm" : "RedBagTasksConfig";
-    const auto table = Config()->getComplexConfByCache(key, false);
+    // The ladder table as the ladder panels read it: field 11 holds the tier id.
+    const auto table = Config()->RedBagTasksConfig();
     if (!table) return std::nullopt;
     const int next = Storage::getInt(LOCALKEY::RED_TX_INDEX, 0) + 1;
     for (const auto& [k, record] : *table) {

@@ -74,6 +74,10 @@ UIPanelAccess* UIMgr::getExistUI(std::string_view panelName) {
     return Installed().getExistUI ? Installed().getExistUI(panelName) : nullptr;
 }
 
+bool UIMgr::HasPanel(std::string_view panelName) {
+    return !Installed().hasPanel || Installed().hasPanel(panelName);
+}
+
 void UIMgr::ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,
                                std::shared_ptr<engine::Sprite> icon, Callback callback) {
     if (Installed().showReceivePropAni) {

@@ -70,6 +70,8 @@ class UIMgr {
                            std::shared_ptr<engine::Sprite> icon, Callback callback)>
             showReceivePropAni;
         std::function<void(int from)> showPushGameInternal;
+        // The loaded UI bundle can open a panel of that name.
+        std::function<bool(std::string_view panelName)> hasPanel;
     };
     // Replaces every hook; an empty member keeps its fallback.
     static void Install(Hooks hooks);
@@ -92,6 +94,8 @@ class UIMgr {
     static bool HasPanelManager();
     // Fallback: null (no panel was ever created).
     static UIPanelAccess* getExistUI(std::string_view panelName);
+    // Whether a panel of that name can open; true when the manager installed does not say.
+    static bool HasPanel(std::string_view panelName);
     // The fly-in of `count` prize icons toward `targetPos`, then `callback`. Fallback:
     // `callback` at once, so the caller goes on without the animation.
     static void ShowReceivePropAni(int propType, int count, const engine::Vector3& targetPos,

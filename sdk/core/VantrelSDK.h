@@ -218,7 +218,8 @@ class VantrelSDK : public engine::Component {
     // the lucky wheel, the closed envelope or the reward envelope, chosen by a draw against
     // LevelRewardUseDaZhuanPanRate and LevelRewardUseCloseRedbagRate. With cash and review
     // off only the callbacks run. With `from` 1 the wheel needs a rewarded video first; an
-    // unrewarded video ends the flow without either callback.
+    // unrewarded video ends the flow without either callback. A wheel drawn while the UI
+    // bundle has none (UIMgr::HasPanel) gives the reward envelope.
     static void LevelReward(Callback onShow, Callback onHide, int from);
     // Runs `cb` (a panel's forced start) when today's FORCED_SHOWAD_CCT exceeds ForcedVideoCT
     // (ForcedVideoCT at least 1).

@@ -168,7 +168,9 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
     flow->onShow = std::move(onShow);
     flow->onHide = std::move(onHide);
 
-    if (IsCritical() || r <= config->LevelRewardUseDaZhuanPanRate()) {
+    const bool wheelDrawn = IsCritical() || r <= config->LevelRewardUseDaZhuanPanRate();
+    // Without a wheel in the UI bundle its share goes to the reward envelope.
+    if (wheelDrawn && UIMgr::HasPanel(kRoulettePanel)) {
         flow->kind = 1;
         if (fromEnvelope) {
             auto play = [flow](bool rewarded) {
@@ -177,8 +179,13 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
                     return;
                 }
                 RuntimeData::IsAutoStartRoulette = true;
+                // A wheel that does not open must not spin by itself at its next opening.
+                Callback result = ResultStep(flow, false);
                 Open(kRoulettePanel, Remember(flow, kWheelFromFloatingEnvelope),
-                     std::exchange(flow->onShow, nullptr), ResultStep(flow, false));
+                     std::exchange(flow->onShow, nullptr), [result] {
+                         RuntimeData::IsAutoStartRoulette = false;
+                         result();
+                     });
             };
             if (services().showRewardVideo) {
                 services().showRewardVideo(0, ZP_START4, std::move(play));
@@ -190,7 +197,7 @@ void VantrelSDK::LevelReward(Callback onShow, Callback onHide, int from) {
             Open(kRoulettePanel, Remember(flow, kWheelFromLevel), ShowStep(flow),
                  ResultStep(flow, true));
         }
-    } else if (fromEnvelope || r <= config->LevelRewardUseCloseRedbagRate()) {
+    } else if (!wheelDrawn && (fromEnvelope || r <= config->LevelRewardUseCloseRedbagRate())) {
         flow->kind = 2;
         Open(kCloseRedBagPanel, Remember(flow), ShowStep(flow), ResultStep(flow, true));
     } else {
@@ -228,12 +235,18 @@ void VantrelSDK::OpenRewardRedBag(Callback onShow, Callback onHide) {
 }
 
 void VantrelSDK::OpenRouletteView(int from, Callback onShow, Callback onHide) {
+    // An opener's "spin at once" must not outlive a wheel that does not open.
     if (!Opener(Config() && Config()->IsOpenDZP(), "OpenRouletteView",
-                REPORT_PB_EVENT::CLICK_ROULETTE))
+                REPORT_PB_EVENT::CLICK_ROULETTE)) {
+        RuntimeData::IsAutoStartRoulette = false;
         return;
+    }
     Open(
         kRoulettePanel, [from](UIPanelAccess& panel) { panel.SetType(from); }, std::move(onShow),
-        std::move(onHide));
+        [onHide = std::move(onHide)] {
+            RuntimeData::IsAutoStartRoulette = false;
+            if (onHide) onHide();
+        });
 }
 
 void VantrelSDK::OpenSignView(bool /*isFirst*/) {

@@ -141,6 +141,9 @@ class Panel : public engine::Component, public IPanel, public UIPanelAccess {
     void OnDestroy() override;
 
   protected:
+    // The opener's callbacks of this opening, taken out: a panel that hands its opener on to
+    // another panel answers it no more itself.
+    OpenerCallbacks takeOpenerCallbacks() { return takeOpener(); }
     void _playShowAni(Callback callback);
     void _showEnd();
     void _hideEnd();

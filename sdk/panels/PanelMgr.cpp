@@ -75,15 +75,17 @@ void PanelMgr::dressRoot(engine::GameObject* rootObject) {
         rootObject->AddComponent<engine::CanvasScaler>();
         rootObject->AddComponent<engine::GraphicRaycaster>();
     }
-    // The toast and the cross-promotion strip are fixed children: found by name, only switched
-    // on and off (the strip switches itself off when it wakes).
-    for (std::string_view fixed : {PanelDefined::ToastTip, PushGamesCompt::kObjectName}) {
+    // The toast, the cross-promotion strip and the fly-ins are fixed children: found by name,
+    // only switched on and off (the strip switches itself off when it wakes). A fly-in's
+    // template exists once the library that animates it is installed.
+    for (std::string_view fixed : {PanelDefined::ToastTip, PushGamesCompt::kObjectName,
+                                   PanelDefined::MulRedBagAni, PanelDefined::ReceivePropAni}) {
         const std::string name(fixed);
         if (rootObject->transform()->Find(name) || !engine::Templates::Has(name)) continue;
         if (engine::GameObject* go =
                 engine::Templates::Instantiate(name, rootObject->transform())) {
             go->set_name(name);
-            if (fixed == PanelDefined::ToastTip) go->SetActive(false);
+            if (fixed != PushGamesCompt::kObjectName) go->SetActive(false);
         }
     }
 }
@@ -142,9 +144,9 @@ void PanelMgr::report(std::string_view errMsg) const {
 
 // ---------------------------------------------------------------- opening
 
-std::optional<std::string> PanelMgr::templateOf(std::string_view panelName) const {
+std::optional<std::string> PanelMgr::templateOf(std::string_view entryName) const {
     if (!_mainAB) return std::nullopt;
-    std::optional<std::string> text = _mainAB->LoadText(std::string(panelName) + ".json");
+    std::optional<std::string> text = _mainAB->LoadText(std::string(entryName) + ".json");
     if (!text) return std::nullopt;
     const auto entry = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!entry.is_object()) return std::nullopt;

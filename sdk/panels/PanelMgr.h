@@ -113,6 +113,9 @@ class PanelMgr {
     // A template could not be taken: type 1 no bundle, 0 no template (or no bundle file).
     void onGetABError(std::string_view panelName, int type);
     const BundlePtr& AB() const { return _mainAB; }
+    // The engine template named by the loaded bundle's entry of that name (a panel, or an item
+    // of the fly-ins), when that template exists.
+    std::optional<std::string> templateOf(std::string_view entryName) const;
     const std::vector<std::string>& PanelStack() const { return _panelStack; }
 
     // ------------------------------------------------------------ stock dialogs
@@ -160,8 +163,6 @@ class PanelMgr {
     void _putStack(std::string_view panelName);
     std::string stackText() const;
     Panel* cached(std::string_view panelName) const;
-    // The engine template named by the bundle's entry for the panel.
-    std::optional<std::string> templateOf(std::string_view panelName) const;
     void dressRoot(engine::GameObject* rootObject);
     // A destroyed panel leaves the cache and the open set, if it is still the cached one.
     void panelDestroyed(Panel& panel);

@@ -36,6 +36,9 @@ void PanelMgr::Install() {
     hooks.showPushGameInternal = [](int from) {
         if (const auto& show = services().showPushGameInternal) show(from);
     };
+    hooks.hasPanel = [](std::string_view panelName) {
+        return ins().templateOf(panelName).has_value();
+    };
     UIMgr::Install(std::move(hooks));
 
     CommFun::GateServices gates = CommFun::gateServices();

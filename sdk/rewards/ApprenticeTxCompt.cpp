@@ -189,7 +189,7 @@ void ApprenticeTxCompt::RegisterTemplate() {
             rt->anchoredPosition = {-190.f + 190.f * k, -40};
             rt->sizeDelta = {172, 200};
             auto* card = tierObject->AddComponent<engine::Image>();
-            card->sprite = PanelTemplates::Sprite(theme, "tier_card");
+            card->sprite = PanelTemplates::Sprite(theme, "invite_tier_card");
             auto* button = tierObject->AddComponent<engine::Button>();
             button->targetGraphic = card;
             button->onClick.AddListener(engine::Delegate<void()>::Bind(panel, clicks[k]));

@@ -17,6 +17,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/rewards/ApprenticeData.h"
 #include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/ReservedWithdrawal.h"
 #include "sdk/rewards/RewardClients.h"
 #include "server/LocalApiServer.h"
 #include "server/ServedConfig.h"
@@ -135,14 +136,14 @@ TEST_F(LocalServerFlowTest, AReservationsTokenPaysOnce) {
     ASSERT_EQ(vantrel::RedBag::ins().AddBalance(100), 100);
     ASSERT_TRUE(StepUntilReal([&] { return ServerUser().value("balance", -1) == 100; }, 10));
     const TXResp reserved =
-        Await<TXResp>([&](auto cb) { VantrelSDK::WithTxReserve("35", "2", 100, std::move(cb)); });
+        Await<TXResp>([&](auto cb) { VantrelSDK::WithTxReserve("38", "3", 100, std::move(cb)); });
     ASSERT_FALSE(reserved.err);
     ASSERT_EQ(reserved.token.size(), 32u);
 
-    EXPECT_EQ(Withdraw("35", "2", 50, reserved.token).err,
+    EXPECT_EQ(Withdraw("38", "3", 50, reserved.token).err,
               std::to_string(kova_server::Result::kBadToken));
-    EXPECT_FALSE(Withdraw("35", "2", 100, reserved.token).err);
-    EXPECT_EQ(Withdraw("35", "2", 100, reserved.token).err,
+    EXPECT_FALSE(Withdraw("38", "3", 100, reserved.token).err);
+    EXPECT_EQ(Withdraw("38", "3", 100, reserved.token).err,
               std::to_string(kova_server::Result::kTokenUsed));
 }
 
@@ -239,6 +240,49 @@ TEST_F(LocalServerFlowTest, ScriptedFaultsReachTheCallersAsFailures) {
     ASSERT_TRUE(StepUntilReal([&] { return answers.size() == 2; }, 10));
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, (std::vector<std::string>{"above:3", "small:ok"}));
+}
+
+// The reserved withdrawal with a video against the server, one case per outcome; the tier is
+// an hourly tier of the served configuration (35/2, 50 fen).
+TEST_F(LocalServerFlowTest, TheReservedWithdrawalSequenceEndsAsTheServerAnswers) {
+    using Outcome = vantrel::ReservedWithdrawal::Outcome;
+    struct Case {
+        const char* name;
+        int balance;     // pushed before the attempt
+        bool watched;    // the video
+        bool dailyUsed;  // the day's withdrawals used up after the reservation
+        Outcome outcome;
+        int videos;
+        int withdrawnFen;
+    };
+    const Case cases[] = {
+        {"reservation refused above the balance", 0, true, false, Outcome::NoToken, 0, 0},
+        {"video closed early", 100, false, false, Outcome::VideoNotDone, 1, 0},
+        {"withdrawal refused", 100, true, true, Outcome::Failed, 1, 0},
+        {"success", 100, true, false, Outcome::Success, 1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve(Json::object());
+        const std::string user = UserId();
+        server_->Edit(user, [&](Json& u) { u["balance"] = c.balance; });
+        int videos = 0;
+        VantrelSDK::Services services;
+        services.showRewardVideo = [&](int, int, std::function<void(bool)> cb) {
+            ++videos;
+            if (c.dailyUsed)
+                server_->Edit(user, [&](Json& u) { u["daily"][server_->Today()]["tx"] = 1000; });
+            cb(c.watched);
+        };
+        VantrelSDK::SetServices(services);
+        vantrel::ReservedWithdrawal sequence(10007);
+        std::optional<Outcome> outcome;
+        ASSERT_TRUE(sequence.Start({50, "35", "2"}, [&](Outcome o) { outcome = o; }));
+        ASSERT_TRUE(StepUntilReal([&] { return outcome.has_value(); }, 10));
+        EXPECT_EQ(*outcome, c.outcome);
+        EXPECT_EQ(videos, c.videos);
+        EXPECT_EQ(ServerUser().value("withdrawnFen", 0), c.withdrawnFen);
+    }
 }
 
 }  // namespace

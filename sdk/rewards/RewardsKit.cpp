@@ -1,0 +1,165 @@
+#include "sdk/rewards/RewardsKit.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/text/Numbers.h"
+#include "framework/Storage.h"
+#include "sdk/core/CommFun.h"
+#include "sdk/core/ConfigData.h"
+#include "sdk/core/LOCALKEY.h"
+#include "sdk/core/Language.h"
+#include "sdk/core/Report.h"
+#include "sdk/core/VantrelSDK.h"
+#include "sdk/core/vp_Timer.h"
+#include "sdk/panels/Panel.h"
+#include "sdk/panels/PanelDefined.h"
+#include "sdk/panels/PanelMgr.h"
+#include "sdk/panels/PromptCompt.h"
+
+namespace vantrel::rewards {
+
+void PlayVideo(int from, std::function<void(bool)> cb) {
+    const auto& show = VantrelSDK::services().showRewardVideo;
+    if (!show) {
+        CommFun::Log("rewarded video unavailable for scene " + engine::FormatInt(from));
+        if (cb) cb(false);
+        return;
+    }
+    show(0, from, [cb = std::move(cb)](bool watched) {
+        if (cb) cb(watched);
+    });
+}
+
+void Toast(std::string_view text, float seconds) {
+    PanelMgr::ins().ShowToastTip(text, std::nullopt, seconds);
+}
+
+std::string Text(std::string_view key, std::string_view fallback) {
+    std::string text = Language::GetText(key);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+std::string Template(std::string_view key, std::string_view fallback) {
+    std::string text = Language::GetText(key);
+    return text.find("%s") == std::string::npos ? std::string(fallback) : text;
+}
+
+int Balance() {
+    if (VantrelSDK::services().redBagBalance) return VantrelSDK::services().redBagBalance();
+    return StorageMgr::Storage::getInt(LOCALKEY::RED_BALANCE, 0);
+}
+
+int TargetAmount() {
+    if (VantrelSDK::services().redBagTargetAmount)
+        return VantrelSDK::services().redBagTargetAmount();
+    return 0;
+}
+
+std::string Yuan(int fen) {
+    const std::string sign = fen < 0 ? "-" : "";
+    const int whole = std::abs(fen) / 100;
+    const int cents = std::abs(fen) % 100;
+    std::string text = sign + engine::FormatInt(whole);
+    if (cents == 0) return text;
+    text += cents % 10 == 0 ? "." + engine::FormatInt(cents / 10)
+                            : (cents < 10 ? ".0" : ".") + engine::FormatInt(cents);
+    return text;
+}
+
+std::string YuanF2(int fen) {
+    const int cents = std::abs(fen) % 100;
+    return std::string(fen < 0 ? "-" : "") + engine::FormatInt(std::abs(fen) / 100) +
+           (cents < 10 ? ".0" : ".") + engine::FormatInt(cents);
+}
+
+std::string Fill(std::string_view templateText, std::string_view value) {
+    std::string text(templateText);
+    for (std::size_t at = text.find("%s"); at != std::string::npos;
+         at = text.find("%s", at + value.size()))
+        text.replace(at, 2, value);
+    return text;
+}
+
+bool VideoIconsHidden() {
+    const ConfigData* config = VantrelSDK::Config();
+    return config && config->IsHideVideoIcon();
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool shown) {
+    for (const auto& object : objects) SetShown(object, shown);
+}
+
+std::string Field(const std::vector<std::string>& row, std::size_t index) {
+    return index < row.size() ? row[index] : std::string();
+}
+
+int FieldInt(const std::vector<std::string>& row, std::size_t index) {
+    return CommFun::Str2Int(Field(row, index));
+}
+
+Opener ShareOpener(OpenerCallbacks callbacks) {
+    auto left = std::make_shared<OpenerCallbacks>(std::move(callbacks));
+    return {[left] { left->RunShow(); }, [left] { left->RunHide(); }};
+}
+
+void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {
+    PanelMgr::ins().showUI<Panel>(
+        PanelDefined::RewardRedBagPanel,
+        [prize](Panel& envelope) {
+            if (prize.autoPop) envelope.set_IsAutoPop(*prize.autoPop);
+            envelope.setAmount(prize.fen, /*isHideAddBalance=*/!prize.alreadyCredited);
+            if (prize.videoWatched) envelope.set_IsShowVideo(true);
+        },
+        std::move(opener.first), std::move(opener.second));
+}
+
+void OpenPrompt(std::string_view text, std::optional<std::string> value, Callback onHide,
+                std::optional<std::string> tips2) {
+    PanelMgr::ins().showUI<PromptCompt>(
+        PanelDefined::PromptPanel,
+        [text = std::string(text), value, tips2](PromptCompt& prompt) {
+            prompt.init(text, value, tips2);
+        },
+        nullptr, std::move(onHide));
+}
+
+void OpenPanel(std::string_view name, Callback onShow, Callback onHide) {
+    PanelMgr::ins().showUI<Panel>(name, nullptr, std::move(onShow), std::move(onHide));
+}
+
+// ---------------------------------------------------------------- countdown
+
+void EventCountdown::Keep(const engine::Object* owner, Callback tick) {
+    if (_cdCount == 0 || _cdCount >= GAP) {
+        vp_Timer::Cancel(_timer);
+        _timer = vp_Timer::In(1.f, vp_Timer::Callback::Owned(owner, std::move(tick)), GAP, 0);
+        _cdCount = 0;
+    }
+    ++_cdCount;
+}
+
+void EventCountdown::Stop() {
+    vp_Timer::Cancel(_timer);
+    _timer = nullptr;
+    _cdCount = 0;
+    _remainSec = 0;
+    _targetSec = 0;
+}
+
+bool EventCountdown::running() const {
+    return static_cast<bool>(_timer);
+}
+
+std::string Clock(int seconds) {
+    if (seconds < 0) seconds = 0;
+    auto two = [](int v) { return (v < 10 ? "0" : "") + engine::FormatInt(v); };
+    return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+}
+
+}  // namespace vantrel::rewards
