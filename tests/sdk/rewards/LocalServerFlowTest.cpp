@@ -20,8 +20,8 @@
 #include "sdk/rewards/ReservedWithdrawal.h"
 #include "sdk/rewards/RewardClients.h"
 #include "server/LocalApiServer.h"
-#include "server/ServedConfig.h"
 #include "tests/sdk/core/SdkStateFixture.h"
+#include "tests/support/LocalServerHarness.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class LocalServerFlowTest : public sdk_test::SdkStateFixture {
         Serve(Json::object());
     }
     void TearDown() override {
-        server_.reset();
+        harness_.reset();
         vantrel::Constants::set_MainHost("");
         VantrelSDK::IsInit = false;
         VantrelSDK::withdrawModules() = vantrel::WithdrawModules{};
@@ -57,17 +57,12 @@ class LocalServerFlowTest : public sdk_test::SdkStateFixture {
     // A server with the packaged options and `changes` to its configuration, which the SDK
     // takes as its own.
     void Serve(const Json& changes) {
-        server_.reset();
-        std::string why;
-        std::optional<LocalApiServer::Options> options =
-            kova_server::PackagedOptions(KOVA_ASSETS_DIR, "", why);
-        ASSERT_TRUE(options) << why;
-        for (const auto& [key, value] : changes.items()) options->config[key] = value;
-        options->seed = 11;
-        UseConfig(options->config);
-        server_ = std::make_unique<LocalApiServer>(std::move(*options));
-        ASSERT_TRUE(server_->Start(0));
-        vantrel::Constants::set_MainHost(server_->BaseUrl());
+        harness_.reset();
+        harness_ = std::make_unique<testing_support::LocalServerHarness>(changes);
+        ASSERT_TRUE(harness_->Started());
+        server_ = &harness_->server();
+        UseConfig(harness_->config());
+        vantrel::Constants::set_MainHost(harness_->BaseUrl());
 
         VantrelSDK::IsInit = true;
         VantrelSDK::SetServices({});
@@ -114,7 +109,8 @@ class LocalServerFlowTest : public sdk_test::SdkStateFixture {
             [&](auto cb) { VantrelSDK::WithTX(act, award, fen, token, std::move(cb)); });
     }
 
-    std::unique_ptr<LocalApiServer> server_;
+    std::unique_ptr<testing_support::LocalServerHarness> harness_;
+    LocalApiServer* server_ = nullptr;
     std::vector<std::string> panels_;
 };
 
@@ -232,8 +228,9 @@ TEST_F(LocalServerFlowTest, ScriptedFaultsReachTheCallersAsFailures) {
     // Two withdrawals in flight, one answered late: each gets its own answer, in either order.
     server_->Script("tx", {Kind::Delay, 0, 0.4});
     std::vector<std::string> answers;
-    VantrelSDK::WithTX("38", "1", 10, "",
-                       [&](const TXResp& r) { answers.push_back("small:" + r.err.value_or("ok")); });
+    VantrelSDK::WithTX("38", "1", 10, "", [&](const TXResp& r) {
+        answers.push_back("small:" + r.err.value_or("ok"));
+    });
     VantrelSDK::WithTX("38", "1", 500, "", [&](const TXResp& r) {
         answers.push_back("above:" + r.err.value_or("ok"));
     });
