@@ -16,6 +16,8 @@ PANELS = [
     "YSPanel",
     "AgeTipPanel",
     "VerifiedPanel",
+    "GMPanel",
+    "ShopPanel",
 ]
 
 BUNDLES = {

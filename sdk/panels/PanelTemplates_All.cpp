@@ -1,7 +1,9 @@
 // Every panel template of the library, both bundles.
+#include "sdk/panels/GMPanel.h"
 #include "sdk/panels/NotifyPanel.h"
 #include "sdk/panels/PanelTemplates.h"
 #include "sdk/panels/PromptCompt.h"
+#include "sdk/panels/ShopComp.h"
 #include "sdk/panels/ToastTipCompt.h"
 #include "sdk/panels/VerifiedPanel.h"
 #include "sdk/panels/WxTipPanel.h"
@@ -17,6 +19,8 @@ void PanelTemplates::RegisterAll() {
     YSCompt::RegisterTemplate();
     AgeTipCompt::RegisterTemplate();
     VerifiedPanel::RegisterTemplate();
+    GMPanel::RegisterTemplate();
+    ShopComp::RegisterTemplate();
 }
 
 }  // namespace vantrel
