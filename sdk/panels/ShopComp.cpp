@@ -342,7 +342,7 @@ namespace {
 using engine::Vector2;
 
 constexpr Vector2 kBodySize{660, 1100};
-constexpr Vector2 kViewSize{620, 820};
+constexpr Vector2 kViewSize{620, 900};
 constexpr Vector2 kPagRowSize{600, 160};
 constexpr Vector2 kItemSize{190, 250};
 constexpr Vector2 kProItemSize{96, 120};
@@ -419,8 +419,6 @@ engine::GameObject* BuildPagItem(engine::Transform* parent, PanelTheme theme) {
     const engine::Ref<ShopPagItemCmp> ref(row);
     row->propSp = PropSprites<4>();
     row->Go_ProItem = std::string(ShopComp::kProItemTemplate);
-    PanelTemplates::Label(back->transform(), "Lb_Tag", "超值礼包", 24,
-                          {-kPagRowSize.x / 2 + 70, 52}, {120, 34}, {1, 1, 1, 1});
     auto* content = engine::GameObject::Create("Go_Content", back->transform(), true);
     engine::RectTransform* rt = content->rectTransform();
     rt->anchoredPosition = {-90, -6};
@@ -446,9 +444,10 @@ engine::GameObject* BuildItem(engine::Transform* parent, PanelTheme theme) {
     const engine::Ref<ShopItemCmp> ref(row);
     row->propSp = PropSprites<5>();
     row->Img_Icon = Icon(back->transform(), {0, 52}, {104, 104});
-    PanelTemplates::Label(back->transform(), "Lb_X", "x", 26, {-24, -26}, {30, 36}, kCountInk);
-    row->Lb_Count = PanelTemplates::Label(back->transform(), "Lb_Count", "", 30, {12, -26},
-                                          {70, 36}, kCountInk, engine::TextAnchor::MiddleLeft);
+    PanelTemplates::Label(back->transform(), "Lb_X", "x", 26, {-22, -26}, {40, 36}, kCountInk,
+                          engine::TextAnchor::MiddleRight);
+    row->Lb_Count = PanelTemplates::Label(back->transform(), "Lb_Count", "", 30, {22, -26},
+                                          {48, 36}, kCountInk, engine::TextAnchor::MiddleLeft);
     row->Lb_Price = PriceButton(back->transform(), theme, {0, -84}, [ref] {
         if (ShopItemCmp* r = ref.get()) r->OnPay();
     });
@@ -472,20 +471,23 @@ engine::GameObject* Build(engine::Transform* parent, PanelTheme theme) {
 
     engine::Image* strip =
         PanelTemplates::Picture(body, "BalanceBar", PanelTemplates::Sprite(theme, "shop_balance"),
-                                {0, top - 118}, {420, 70});
+                                {0, top - 118}, {460, 70});
     strip->type = engine::Image::Type::Sliced;
     PanelTemplates::Picture(strip->transform(), "Coin", PanelTemplates::Sprite(theme, "shop_coin"),
-                            {-170, 0}, {48, 48});
-    PanelTemplates::Label(strip->transform(), "Lb_BalanceTitle",
-                          CommFun::ConverMinganStr("我的%h余额："), 28, {-60, 0}, {170, 50},
+                            {-190, 0}, {48, 48});
+    // The review bundle speaks of points.
+    const std::string caption = theme == PanelTheme::Score
+                                    ? CommFun::ConverMinganStrScoreModle("我的%h：")
+                                    : CommFun::ConverMinganStr("我的%h余额：");
+    PanelTemplates::Label(strip->transform(), "Lb_BalanceTitle", caption, 28, {-50, 0}, {220, 50},
                           palette.ink, engine::TextAnchor::MiddleRight);
     panel->Lb_Balance =
-        PanelTemplates::Label(strip->transform(), "Lb_Balance", "0", 34, {90, 0}, {140, 50},
+        PanelTemplates::Label(strip->transform(), "Lb_Balance", "0", 34, {130, 0}, {160, 50},
                               palette.accent, engine::TextAnchor::MiddleLeft);
 
     // The rows scroll inside a clipped view.
     auto* view = engine::GameObject::Create("Scroll", body, true);
-    view->rectTransform()->anchoredPosition = {0, -top + 40 + kViewSize.y / 2};
+    view->rectTransform()->anchoredPosition = {0, -top + 30 + kViewSize.y / 2};
     view->rectTransform()->sizeDelta = kViewSize;
     view->AddComponent<engine::RectMask2D>();
     auto* viewImage = view->AddComponent<engine::Image>();
