@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "engine/vendors/PushClient.h"
+#include "engine/vendors/ShareLoginClient.h"
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
@@ -96,6 +97,19 @@ TEST_F(GMPanelTest, TheTapCounterOpensOnTheTapPastItsThresholdInADeveloperBuild)
         for (int i = 0; i < c.silentTaps; ++i) ASSERT_FALSE(counter.Tap());
         EXPECT_TRUE(counter.Tap());
     }
+}
+
+TEST_F(GMPanelTest, TheLadderWayInOpensThePanelOnThe51stTap) {
+    if (!GMPanel::kInBuild) GTEST_SKIP() << "release build: no developer panel";
+    GMTapCounter counter;
+    int taps = 0;
+    while (!mgr().IsOpened("GMPanel") && taps < 100) {
+        ++taps;
+        if (counter.Tap()) GMPanel::Open();
+    }
+    EXPECT_EQ(taps, 51);
+    Settle();
+    EXPECT_TRUE(Shown("GMPanel/UI/Body/PasswordDialog"));
 }
 
 TEST_F(GMPanelTest, TheBoardStaysHiddenUntilThePasswordIsTypedAndStaysOpenAfter) {
@@ -308,6 +322,68 @@ TEST_F(GMPanelTest, TheBoardsCommandsChangeWhatTheyName) {
     Storage::setInt(vantrel::LOCALKEY::MAX_LEVEL, 12);
     Press("btn14");
     EXPECT_EQ(Storage::getInt(vantrel::LOCALKEY::MAX_LEVEL, 0), 0);
+}
+
+TEST_F(GMPanelTest, TheBalanceVideoAndEnvelopeButtonsReachTheirServices) {
+    if (!GMPanel::kInBuild) GTEST_SKIP() << "release build: no developer panel";
+    std::vector<int> credits;
+    vantrel::VantrelSDK::Services services;
+    services.redBagAddBalance = [&](int amount) {
+        credits.push_back(amount);
+        return amount;
+    };
+    vantrel::VantrelSDK::SetServices(std::move(services));
+    std::vector<std::pair<int, engine::Vector3>> flights;
+    vantrel::PanelMgrServices panelServices;
+    panelServices.startMulRedBagAni = [&](engine::GameObject*, int count, engine::Vector3 origin,
+                                          engine::Vector3 target, std::function<void()> done) {
+        EXPECT_EQ(origin.x, 350.f);
+        EXPECT_EQ(origin.y, 600.f);
+        flights.emplace_back(count, target);
+        if (done) done();
+        return true;
+    };
+    vantrel::PanelMgr::SetServices(std::move(panelServices));
+    auto* envelopeButton = engine::GameObject::Create("RedBagBtn", nullptr, true);
+    envelopeButton->transform()->set_position({-200, 480, 0});
+    RuntimeData::RedBagBtnPath = "RedBagBtn";
+    engine::GameObject::Create("MulRedBagAni", root_->transform(), true);
+
+    OpenBoard();
+    Press("btn3");
+    EXPECT_EQ(credits, (std::vector<int>{1000}));
+    Press("btn16");
+    ASSERT_EQ(flights.size(), 1u);
+    EXPECT_EQ(flights[0].first, vantrel::PanelMgr::kMulRedBagFew);
+    EXPECT_EQ(flights[0].second.x, -200.f);
+    EXPECT_EQ(flights[0].second.y, 480.f);
+
+    // A skipped video answers after a second; the test card follows the answer.
+    vantrel::VantrelSDK::SkipVideoAd = true;
+    Press("btn8");
+    StepSeconds(1.2f);
+    EXPECT_TRUE(Logged("看广告结果 + True"));
+    EXPECT_TRUE(Shown("TestShow"));
+
+    RuntimeData::RedBagBtnPath.reset();
+    vantrel::VantrelSDK::SetServices({});
+}
+
+TEST_F(GMPanelTest, TheMessagingButtonsLogInAndShare) {
+    if (!GMPanel::kInBuild) GTEST_SKIP() << "release build: no developer panel";
+    auto* go = engine::GameObject::Create("ShareLogin", nullptr, false);
+    auto* client = go->AddComponent<engine::ShareLoginClient>();
+    go->SetActive(true);
+    OpenBoard();
+    Press("btn9");
+    Press("btn10");
+    Press("btn11");
+    Step(3);
+    EXPECT_EQ(client->UserInfoRequests().size(), 1u);
+    ASSERT_EQ(client->ShareRequests().size(), 2u);
+    EXPECT_EQ(client->ShareRequests()[0].platform, engine::ShareLoginClient::kPlatformChat);
+    EXPECT_EQ(client->ShareRequests()[1].platform, engine::ShareLoginClient::kPlatformMoments);
+    EXPECT_TRUE(Logged("用户信息获取成功!"));
 }
 
 TEST_F(GMPanelTest, TheLoadButtonShowsTheTestCardForASecond) {
