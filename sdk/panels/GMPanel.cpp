@@ -461,7 +461,6 @@ engine::GameObject* Build(engine::Transform* parent, PanelTheme theme) {
     const PanelFrame frame =
         PanelTemplates::Frame(parent, GMPanel::kPanelName, theme, kBodySize, "", {0, -10});
     auto* panel = frame.root->AddComponent<GMPanel>();
-    panel->IsShowBanner = false;
     const engine::Ref<GMPanel> ref(panel);
     engine::Transform* body = frame.body;
     if (auto* bg = body->gameObject()->GetComponent<engine::Image>())

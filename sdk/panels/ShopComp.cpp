@@ -235,7 +235,7 @@ void ShopPagItemCmp::Init(const std::optional<std::vector<std::string>>& cfg) {
     _config = *cfg;
     const std::size_t last = _config.size() - 1;
     engine::Transform* content = Go_Content.get();
-    for (std::size_t i = 0; i + 1 <= last && i < last; i += 2) {
+    for (std::size_t i = 0; i < last; i += 2) {
         if (!content || Go_ProItem.empty()) break;
         engine::GameObject* entry = engine::Templates::Instantiate(Go_ProItem, content);
         if (!entry) break;
@@ -289,7 +289,6 @@ void ShopComp::updateBalance(const EventParam* /*p*/) {
 }
 
 void ShopComp::onInit() {
-    IsShowBanner = false;
     // The balance may have changed while the panel was closed.
     updateBalance(nullptr);
     if (_isInit) return;
