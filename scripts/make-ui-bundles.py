@@ -33,6 +33,8 @@ PANELS = [
     "CloseRedBagPanel",
     "RedBagItem",
     "PropItem",
+    "GMPanel",
+    "ShopPanel",
 ]
 
 BUNDLES = {

@@ -146,6 +146,8 @@ VaAppConfig VaAppConfig::FromJson(const Json& json) {
     Read(json, "IdCheckSecretId", c.IdCheckSecretId);
     Read(json, "IdCheckSecretKey", c.IdCheckSecretKey);
     Read(json, "RegulatorNoticeUrl", c.RegulatorNoticeUrl);
+    Read(json, "GMPassword", c.GMPassword);
+    Read(json, "TxTestToken", c.TxTestToken);
     return c;
 }
 

@@ -108,6 +108,10 @@ class VaAppConfig {
     std::string IdCheckSecretKey;
     // The regulator's notice on play time for minors, opened from the identity-check panel.
     std::string RegulatorNoticeUrl;
+    // The developer panel's password and the token of its test withdrawal: settings of
+    // developer builds, never written to a log or shown in the clear.
+    std::string GMPassword;
+    std::string TxTestToken;
 
     // ------------------------------------------------------------ getters
     // The configuration-based ones answer nullopt without a configuration, list or element.

@@ -162,7 +162,6 @@ class VantrelSDK : public engine::Component {
     static inline std::shared_ptr<StepStateData> StepData;
     static inline std::optional<Json> ApprenticeData;
     static inline std::optional<Json> InvitChildrenData;
-    static inline std::string GMPassword = "kovakova-QXTRB";
     static inline Callback InitialUserHideCallBack;
 
     // Back to the state before the start-up (tests: one process, many runs). Modules go.

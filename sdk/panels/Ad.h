@@ -42,6 +42,9 @@ class Ad {
     vantrel::Banner& banner() { return *Banner_; }
     bool IsInit() const { return _isInit; }
     const std::string& CurrentAdId() const { return CurrentADID; }
+    // The attribution service's app id and its secret (never logged).
+    const std::string& CurrentAdGy() const { return CurrentADGY; }
+    const std::string& CurrentAdGys() const { return CurrentADGYS; }
 
   private:
     std::shared_ptr<RewardVideo> RewardVideo_ = std::make_shared<RewardVideo>();
