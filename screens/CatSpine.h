@@ -19,7 +19,11 @@ class CatSpine : public MyComponent {
     engine::Ref<engine::SkeletonPlayer> m_DogSpine;
     std::vector<engine::Ref<engine::SkeletonPlayer>> m_DogSpineList;
 
+    // Places the mascot and its variants on the game screen, under the board.
+    static CatSpine* Build(engine::Transform* gameScreen);
+
     void OnAwake() override;
+    void OnStart() override;
     void RegistEvent() override;
     void RemoveEvent() override;
 

@@ -10,6 +10,7 @@
 #include "framework/GameManager.h"
 #include "framework/LaunchScript.h"
 #include "screens/AniTransitionClose.h"
+#include "screens/ItemScoreScreen.h"
 #include "screens/NeedPlaneScreen.h"
 #include "screens/PanelGameScreen.h"
 #include "screens/ScreenUi.h"
@@ -102,6 +103,7 @@ void InstallScreens() {
     RegisterHudTemplate();
     RegisterGoalItemTemplate();
     RegisterNeedPlaneTemplate();
+    ItemScoreScreen::RegisterTemplate();
     AniTransitionClose::InstallAsPanelCloser();
     GameManager::SetPropPosLookup([](int type) -> std::optional<engine::Vector3> {
         auto it = skillButton::SkillPosDict.find(type);
