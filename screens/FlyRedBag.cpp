@@ -33,6 +33,13 @@ constexpr float kDockWait = 0.3f;
 constexpr float kDockSeconds = 2.f;
 constexpr int kDriftCandidates = 20;
 
+// A slot that has never been shown has not been laid out yet: its local position is its place
+// on the screen only after the layout pass, and a position set before it would be undone.
+void LayOut(engine::GameObject* slot) {
+    if (slot && slot->transform()->IsRect())
+        static_cast<engine::RectTransform*>(slot->transform())->ApplyLayout();
+}
+
 engine::Transform* ImageOf(engine::GameObject* slot) {
     return slot ? slot->transform()->Find("ImagRedBag") : nullptr;
 }
@@ -70,8 +77,10 @@ void FlyRedBag::OnInit() {
 
 void FlyRedBag::RecordDocks() {
     hongBaoPosList.clear();
-    for (const engine::Ref<engine::GameObject>& slot : m_hongBaoList)
+    for (const engine::Ref<engine::GameObject>& slot : m_hongBaoList) {
+        LayOut(slot.get());
         hongBaoPosList.push_back(slot ? slot->transform()->position() : engine::Vector3{});
+    }
 }
 
 void FlyRedBag::Pulse() {
@@ -138,6 +147,7 @@ void FlyRedBag::OnAddHongBao(const std::any& payload) {
     engine::Transform* t = slot->transform();
     // A reused slot may still run its last move.
     engine::Tweens::Kill(t);
+    LayOut(slot);
     // Screen objects keep their own depth; only the board position counts.
     t->set_position({at->x, at->y, t->position().z});
     SetOrder(slot, true);

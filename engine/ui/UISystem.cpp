@@ -276,6 +276,8 @@ std::vector<Batch> BuildBatches() {
     std::vector<Batch> batches;
     int sequence = 0;
     for (Canvas* root : RootCanvases()) {
+        // A world canvas has a screen place only through a camera.
+        if (root->renderMode == RenderMode::WorldSpace && !root->drawsInWorld()) continue;
         WalkState state;
         state.transform = RootMatrix(root);
         StartBatch(root, state, root->drawsInWorld(), batches, sequence);
