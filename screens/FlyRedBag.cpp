@@ -259,9 +259,7 @@ namespace {
 
 using namespace screen_ui;
 
-// The board's area on the game screen and the docking places in the margin left of it.
-constexpr engine::Vector2 kBoardCentre{0, -48};
-constexpr engine::Vector2 kBoardSize{600, 600};
+// The docking places are in the margin left of the board.
 constexpr engine::Vector2 kEnvelopeSize{64, 80};
 constexpr float kDockX = -324;
 constexpr float kDockTopY = 170;
@@ -270,11 +268,10 @@ constexpr int kSlots = 3;
 
 }  // namespace
 
-FlyRedBag* FlyRedBag::Build(engine::Transform* gameScreen) {
+FlyRedBag* FlyRedBag::Build(engine::Transform* gameScreen, engine::RectTransform* board) {
     engine::GameObject* layer = Fill("FlyRedBag", gameScreen);
     auto* bags = layer->AddComponent<FlyRedBag>();
-    bags->boardRect =
-        Node("BoardArea", layer->transform(), kBoardCentre, kBoardSize)->rectTransform();
+    bags->boardRect = board;
     engine::Ref<FlyRedBag> self = bags;
     for (int i = 0; i < kSlots; ++i) {
         const engine::Vector2 dock{kDockX, kDockTopY - kDockSpacing * static_cast<float>(i)};

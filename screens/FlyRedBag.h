@@ -32,7 +32,7 @@ class FlyRedBag : public MyComponent {
     // and a button that calls BtnClick with its index.
     std::vector<engine::Ref<engine::GameObject>> m_hongBaoList;
     // The board's rectangle on the game screen, which the drift keeps to (its lower-left corner
-    // is the drift's origin).
+    // is the drift's origin): the board's touch surface, which follows the board.
     engine::Ref<engine::RectTransform> boardRect;
 
     std::vector<engine::Vector3> hongBaoPosList;
@@ -40,8 +40,8 @@ class FlyRedBag : public MyComponent {
     engine::Ref<engine::GameObject> currFlyReadBag;
     float currFlyReadBagTimeRate = 1.f;
 
-    // Builds the envelopes' layer and slots on the game screen.
-    static FlyRedBag* Build(engine::Transform* gameScreen);
+    // Builds the envelopes' layer and slots on the game screen, drifting over `board`.
+    static FlyRedBag* Build(engine::Transform* gameScreen, engine::RectTransform* board);
 
     void OnInit() override;
     void RegistEvent() override;
