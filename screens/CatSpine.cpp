@@ -26,11 +26,6 @@ void CatSpine::OnAwake() {
     ForEachVariant(/*add=*/true);
 }
 
-// The game screen may wake after its first level's start announced the idle state.
-void CatSpine::OnStart() {
-    if (!m_DogSpine) m_DOG_STATE(m_dogState);
-}
-
 void CatSpine::RegistEvent() {
     DispathMethod::registerEvent(
         PlayCatSpine, DispathMethod::MethodDelgate::Bind(this, &CatSpine::OnPlayDogSpine));

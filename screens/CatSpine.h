@@ -23,7 +23,6 @@ class CatSpine : public MyComponent {
     static CatSpine* Build(engine::Transform* gameScreen);
 
     void OnAwake() override;
-    void OnStart() override;
     void RegistEvent() override;
     void RemoveEvent() override;
 
