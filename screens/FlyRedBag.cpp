@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/GameControll.h"
+#include "board/gameConstData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -200,18 +201,23 @@ void FlyRedBag::BtnClick(int index) {
     vantrel::SDKManager::LevelReward(nullptr, nullptr, 1);
 }
 
+bool FlyRedBag::BoardArea(engine::Vector3* lo, engine::Vector3* hi) const {
+    const GameControll* gc = GameControll::m_instance.get();
+    const engine::Transform* board = gc ? gc->bgParentTran.get() : nullptr;
+    if (!board) return false;
+    // The grid's cells start at the board root's origin.
+    const float w = static_cast<float>(gameConstData::GridWith * gameConstData::gridSizeW);
+    const float h = static_cast<float>(gameConstData::GridHeight * gameConstData::gridSizeH);
+    const engine::Transform* space = transform();
+    *lo = space->InverseTransformPoint(board->TransformPoint({0, 0, 0}));
+    *hi = space->InverseTransformPoint(board->TransformPoint({w, h, 0}));
+    return true;
+}
+
 FlyRedBag::DriftStep FlyRedBag::NextDriftStep(engine::Vector3 from) {
     DriftStep step{from, 0};
-    engine::GameObject* drifting = currFlyReadBag.get();
-    engine::RectTransform* board = boardRect.get();
-    engine::Transform* space = drifting ? drifting->transform()->parent() : nullptr;
-    if (!board || !space) return step;
-    // The board's lower-left and upper-right corners in the envelope's parent space.
-    const engine::Rect r = board->rect();
-    const engine::Vector3 lo =
-        space->InverseTransformPoint(board->TransformPoint({r.xMin(), r.yMin(), 0}));
-    const engine::Vector3 hi =
-        space->InverseTransformPoint(board->TransformPoint({r.xMax(), r.yMax(), 0}));
+    engine::Vector3 lo, hi;
+    if (!BoardArea(&lo, &hi)) return step;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
     engine::Vector3 to = from;
     for (int i = 0; i < kDriftCandidates; ++i) {
@@ -230,8 +236,9 @@ FlyRedBag::DriftStep FlyRedBag::NextDriftStep(engine::Vector3 from) {
 void FlyRedBag::HongbaoRandomMove() {
     engine::GameObject* drifting = currFlyReadBag.get();
     if (!drifting) return;
-    if (!boardRect) {
-        engine::Log::Warning("FlyRedBag: no board rectangle, the envelope stays where it is");
+    engine::Vector3 lo, hi;
+    if (!BoardArea(&lo, &hi)) {
+        engine::Log::Warning("FlyRedBag: no board, the envelope stays where it is");
         return;
     }
     engine::Transform* t = drifting->transform();
@@ -268,10 +275,9 @@ constexpr int kSlots = 3;
 
 }  // namespace
 
-FlyRedBag* FlyRedBag::Build(engine::Transform* gameScreen, engine::RectTransform* board) {
+FlyRedBag* FlyRedBag::Build(engine::Transform* gameScreen) {
     engine::GameObject* layer = Fill("FlyRedBag", gameScreen);
     auto* bags = layer->AddComponent<FlyRedBag>();
-    bags->boardRect = board;
     engine::Ref<FlyRedBag> self = bags;
     for (int i = 0; i < kSlots; ++i) {
         const engine::Vector2 dock{kDockX, kDockTopY - kDockSpacing * static_cast<float>(i)};

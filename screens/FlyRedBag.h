@@ -31,17 +31,14 @@ class FlyRedBag : public MyComponent {
     // The envelope slots in scene order; each has the children "ImagRedBag" and "VideoNode"
     // and a button that calls BtnClick with its index.
     std::vector<engine::Ref<engine::GameObject>> m_hongBaoList;
-    // The board's rectangle on the game screen, which the drift keeps to (its lower-left corner
-    // is the drift's origin): the board's touch surface, which follows the board.
-    engine::Ref<engine::RectTransform> boardRect;
 
     std::vector<engine::Vector3> hongBaoPosList;
     std::vector<bool> isHongBaoShowList;
     engine::Ref<engine::GameObject> currFlyReadBag;
     float currFlyReadBagTimeRate = 1.f;
 
-    // Builds the envelopes' layer and slots on the game screen, drifting over `board`.
-    static FlyRedBag* Build(engine::Transform* gameScreen, engine::RectTransform* board);
+    // Builds the envelopes' layer and slots on the game screen.
+    static FlyRedBag* Build(engine::Transform* gameScreen);
 
     void OnInit() override;
     void RegistEvent() override;
@@ -58,6 +55,9 @@ class FlyRedBag : public MyComponent {
     // One drift step of the drifting envelope.
     void HongbaoRandomMove();
 
+    // The board's lower-left and upper-right corners in the slots' space (the drift keeps to
+    // this rectangle, from its lower-left corner); false without a board.
+    bool BoardArea(engine::Vector3* lo, engine::Vector3* hi) const;
     // Where the next drift step goes and how long it takes, from the envelope's local position
     // `from`; advances the rate. Exposed for the drift's own tests.
     struct DriftStep {

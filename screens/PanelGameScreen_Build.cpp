@@ -290,7 +290,7 @@ GameObject* BuildHud(Transform* parent) {
 
     BuildDrawer(root);
     CatSpine::Build(root);
-    FlyRedBag::Build(root, surface->rectTransform());
+    FlyRedBag::Build(root);
 
     engine::Button* jump = ButtonNode("JumpBtn", root, "ui/button", {-115, 58}, {190, 80},
                                       [h = engine::Ref<PanelGameScreen>(hud)] {

@@ -159,12 +159,16 @@ TEST_F(Envelopes, DriftStaysOverTheBoardAndSlowsToItsBaseSpeed) {
     Settle();
     Release({0, 0});
     ASSERT_NE(bags->currFlyReadBag.get(), nullptr);
-    engine::Transform* area = bags->boardRect.get();
-    ASSERT_NE(area, nullptr);
-    engine::Transform* space = Slot(0)->transform()->parent();
-    const engine::Rect r = bags->boardRect->rect();
-    const Vector3 lo = space->InverseTransformPoint(area->TransformPoint({r.xMin(), r.yMin(), 0}));
-    const Vector3 hi = space->InverseTransformPoint(area->TransformPoint({r.xMax(), r.yMax(), 0}));
+    Vector3 lo, hi;
+    ASSERT_TRUE(bags->BoardArea(&lo, &hi));
+    // The board's 9 x 9 cells: its lower-left cell's centre half a cell inside the corner.
+    const float cell = (hi.x - lo.x) / 9;
+    EXPECT_GT(cell, 0);
+    EXPECT_NEAR(hi.y - lo.y, 9 * cell, 1e-2f);
+    const Vector3 corner = bags->transform()->InverseTransformPoint(
+        gc->getPositionByPointOfParentGg(0, gameConstData::gridSizeH - 1, 0));
+    EXPECT_NEAR(corner.x, lo.x + cell / 2, 1e-2f);
+    EXPECT_NEAR(corner.y, lo.y + cell / 2, 1e-2f);
     const float w = hi.x - lo.x, h = hi.y - lo.y;
 
     Vector3 from = Slot(0)->transform()->localPosition();
