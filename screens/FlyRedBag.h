@@ -12,7 +12,6 @@
 
 namespace engine {
 class GameObject;
-class RectTransform;
 class Transform;
 }  // namespace engine
 
@@ -21,8 +20,9 @@ class FlyRedBag : public MyComponent {
     static constexpr const char* EventGroup = "HongBaoUIEventGroup";
     static constexpr const char* AddHongBao = "HongBaoUIAddHongBao";
     static constexpr const char* ClearHongBao = "HongBaoUIClearHongBao";
-    // Drawing orders of an envelope's own layer: over the board's pieces while it is released
-    // or drifting, under the board (above the HUD) once docked.
+    // An envelope's own layer: sorted over the board's pieces while it is released or drifting;
+    // once docked the layer stops sorting by itself and the envelope draws with the game
+    // screen.
     static constexpr int kFrontOrder = 700;
     static constexpr int kBehindOrder = -5;
     // Drift speed in design units per second at rate 1.
