@@ -1,8 +1,14 @@
 #include "screens/CatSpine.h"
 
+#include <iterator>
+#include <string>
+
 #include "board/GameControll.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "framework/DispathMethod.h"
+#include "screens/ScreenUi.h"
 
 namespace {
 
@@ -93,4 +99,35 @@ void CatSpine::OnPlayDogSpine(const std::any& payload) {
     }
     if (state == DOG_STATE::VictoryLoop) isVectory_ = true;
     m_DOG_STATE(state);
+}
+
+// ---------------------------------------------------------------------------- on the screen
+
+namespace {
+
+// The mascot stands in the gap between the board and the booster bar, drawn over the HUD and
+// under the board's pieces.
+constexpr engine::Vector2 kMascotPlace{0, -395};
+constexpr float kMascotScale = 62.f;  // skeleton units to game-screen units
+constexpr int kMascotOrder = -40;
+// One skin per variant of the mascot's skeleton.
+constexpr const char* kVariantSkins[] = {"default", "b"};
+
+}  // namespace
+
+CatSpine* CatSpine::Build(engine::Transform* gameScreen) {
+    engine::GameObject* root = screen_ui::Node("CatSpine", gameScreen, kMascotPlace, {120, 110});
+    auto* cat = root->AddComponent<CatSpine>();
+    for (size_t i = 0; i < std::size(kVariantSkins); ++i) {
+        engine::GameObject* variant =
+            engine::GameObject::Create("DogSpine" + std::to_string(i), root->transform());
+        variant->transform()->set_localScale({kMascotScale, kMascotScale, 1});
+        auto* skeleton = variant->AddComponent<engine::SkeletonPlayer>();
+        skeleton->skeletonName = "DogSpine";
+        skeleton->initialSkinName = kVariantSkins[i];
+        skeleton->sortingOrder = kMascotOrder;
+        cat->m_DogSpineList.emplace_back(skeleton);
+        variant->SetActive(i == 0);
+    }
+    return cat;
 }

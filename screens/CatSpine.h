@@ -19,6 +19,9 @@ class CatSpine : public MyComponent {
     engine::Ref<engine::SkeletonPlayer> m_DogSpine;
     std::vector<engine::Ref<engine::SkeletonPlayer>> m_DogSpineList;
 
+    // Places the mascot and its variants on the game screen, under the board.
+    static CatSpine* Build(engine::Transform* gameScreen);
+
     void OnAwake() override;
     void RegistEvent() override;
     void RemoveEvent() override;

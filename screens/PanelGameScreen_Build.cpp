@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/LayerControl.h"
+#include "screens/CatSpine.h"
+#include "screens/FlyRedBag.h"
 #include "screens/PanelGameScreen.h"
 #include "screens/PanelItemScreen.h"
 #include "screens/ScreenTemplates.h"
@@ -303,6 +305,8 @@ GameObject* BuildHud(Transform* parent) {
     surface->AddComponent<sliderGame>()->imageCanvas = touch;
 
     BuildDrawer(root);
+    CatSpine::Build(root);
+    FlyRedBag::Build(root);
 
     engine::Button* jump = ButtonNode("JumpBtn", root, "ui/button", {-115, 58}, {190, 80},
                                       [h = engine::Ref<PanelGameScreen>(hud)] {

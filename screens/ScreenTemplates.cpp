@@ -12,6 +12,7 @@
 #include "screens/AniTransitionClose.h"
 #include "screens/DevAssistantGUI.h"
 #include "screens/GuideManagers.h"
+#include "screens/ItemScoreScreen.h"
 #include "screens/NeedPlaneScreen.h"
 #include "screens/PanelGameScreen.h"
 #include "screens/ScreenUi.h"
@@ -112,6 +113,7 @@ void InstallScreens() {
 #ifndef NDEBUG
     LaunchScript::RegisterDebugOverlay<DevAssistantGUI>();
 #endif
+    ItemScoreScreen::RegisterTemplate();
     AniTransitionClose::InstallAsPanelCloser();
     GameManager::SetPropPosLookup([](int type) -> std::optional<engine::Vector3> {
         auto it = skillButton::SkillPosDict.find(type);

@@ -38,6 +38,7 @@ Canvas* Canvas::sortingCanvas() const {
 
 float Canvas::scaleFactor() const {
     Canvas* root = rootCanvas();
+    if (root->renderMode == RenderMode::WorldSpace) return 1.f;
     auto* scaler = root->GetComponent<CanvasScaler>();
     if (!scaler || !scaler->enabled()) return 1.f;
     return scaler->ComputeScaleFactor();
@@ -48,15 +49,27 @@ int Canvas::sortingLayerValue() const {
 }
 
 Vector2 Canvas::canvasSize() const {
+    if (rootCanvas()->renderMode == RenderMode::WorldSpace) {
+        const RectTransform* rt = rootCanvas()->gameObject()->rectTransform();
+        return rt ? rt->rect().size() : Vector2{};
+    }
     float s = scaleFactor();
     return {Screen::width() / s, Screen::height() / s};
 }
 
 bool Canvas::drawsInWorld() const {
+    return drawingCamera() != nullptr;
+}
+
+Camera* Canvas::drawingCamera() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode != RenderMode::ScreenSpaceCamera) return false;
-    const Camera* cam = root->worldCamera.get();
-    return cam && cam->isActiveAndEnabled();
+    Camera* cam = nullptr;
+    if (root->renderMode == RenderMode::ScreenSpaceCamera) {
+        cam = root->worldCamera.get();
+    } else if (root->renderMode == RenderMode::WorldSpace) {
+        cam = root->worldCamera ? root->worldCamera.get() : Camera::main();
+    }
+    return cam && cam->isActiveAndEnabled() ? cam : nullptr;
 }
 
 void Canvas::ForceUpdateCanvases() {

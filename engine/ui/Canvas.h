@@ -1,8 +1,11 @@
 #pragma once
 // Canvases: the roots of UI drawing. A root canvas covers the design surface (scaled by its
 // CanvasScaler) and is drawn either on top of everything (overlay) or among the world's
-// sprites by sorting layer and order (camera). A nested canvas with overrideSorting draws as a
-// canvas of its own with its own sort order. CanvasGroup fades and blocks a subtree.
+// sprites by sorting layer and order (camera). A world-space canvas is a rect placed in the
+// world like any object (its units are its object's local units) and draws among the sprites
+// too, so UI such as labels can sit on the board and move with it. A nested canvas with
+// overrideSorting draws as a canvas of its own with its own sort order. CanvasGroup fades and
+// blocks a subtree.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,13 +16,14 @@
 
 namespace engine {
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
   public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // Camera mode: the camera whose pass draws the canvas; without one (or while it is
-    // switched off) the canvas draws as an overlay.
+    // switched off) the canvas draws as an overlay. World space: the camera that draws it, the
+    // main camera when unset; without any camera it is not drawn.
     Ref<Camera> worldCamera;
     // Camera mode: distance in front of the camera where the canvas sits in the world.
     float planeDistance = 100.f;
@@ -34,13 +38,18 @@ class Canvas : public Component {
     // The canvas this one draws as: itself when root or override-sorted, else the nearest such
     // ancestor.
     Canvas* sortingCanvas() const;
-    // Canvas units to design units of the root canvas (from its CanvasScaler; 1 without).
+    // Canvas units to design units of the root canvas (from its CanvasScaler; 1 without, and
+    // 1 in world space, where the object's own scale sizes the canvas).
     float scaleFactor() const;
     int sortingLayerValue() const;
-    // Root canvases: the size of the canvas in canvas units.
+    // Root canvases: the size of the canvas in canvas units (world space: its rect's size).
     Vector2 canvasSize() const;
-    // True when drawn by the world pass of a camera (camera mode with a working camera).
+    // True when drawn by the world pass of a camera (camera mode with a working camera, or
+    // world space with one).
     bool drawsInWorld() const;
+    // The camera whose world pass draws the root canvas, or nullptr (overlay, or no working
+    // camera).
+    Camera* drawingCamera() const;
 
     // Brings layout and canvas placement up to date now (for code that reads positions right
     // after changing the UI).

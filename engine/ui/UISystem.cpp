@@ -67,8 +67,18 @@ Rect BoundsOf(Rect r, const Matrix2D& m) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Canvas units to design units for a root canvas: centred on the surface, scaled.
+// Canvas units to design units for a root canvas: centred on the surface, scaled; a world
+// canvas through its own placement and its camera.
 Matrix2D RootMatrix(const Canvas* root) {
+    if (root->renderMode == RenderMode::WorldSpace) {
+        const Camera* cam = root->drawingCamera();
+        const Transform* t = root->transform();
+        const Vector3 o = t->TransformPoint({0, 0, 0});
+        const Vector3 x = t->TransformPoint({1, 0, 0}) - o;
+        const Vector3 y = t->TransformPoint({0, 1, 0}) - o;
+        const Matrix2D toWorld{x.x, x.y, y.x, y.y, o.x, o.y};
+        return cam ? cam->worldToScreenMatrix() * toWorld : toWorld;
+    }
     float s = root->scaleFactor();
     return Matrix2D::Translate({Screen::width() * 0.5f, Screen::height() * 0.5f}) *
            Matrix2D::Scale({s, s});
@@ -76,7 +86,8 @@ Matrix2D RootMatrix(const Canvas* root) {
 
 void PlaceRootCanvas(Canvas* canvas) {
     RectTransform* rt = canvas->gameObject()->rectTransform();
-    if (!rt) return;
+    // A world canvas stays where its owner put it.
+    if (!rt || canvas->renderMode == RenderMode::WorldSpace) return;
     float s = canvas->scaleFactor();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {0, 0};
@@ -88,7 +99,7 @@ void PlaceRootCanvas(Canvas* canvas) {
     Vector3 position{Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
     float worldScale = s;
     if (canvas->drawsInWorld()) {
-        Camera* cam = canvas->worldCamera.get();
+        Camera* cam = canvas->drawingCamera();
         Vector3 cp = cam->transform()->position();
         position = {cp.x, cp.y, cp.z + canvas->planeDistance};
         float unitsToScreen = cam->unitsToScreen();
@@ -265,6 +276,8 @@ std::vector<Batch> BuildBatches() {
     std::vector<Batch> batches;
     int sequence = 0;
     for (Canvas* root : RootCanvases()) {
+        // A world canvas has a screen place only through a camera.
+        if (root->renderMode == RenderMode::WorldSpace && !root->drawsInWorld()) continue;
         WalkState state;
         state.transform = RootMatrix(root);
         StartBatch(root, state, root->drawsInWorld(), batches, sequence);
@@ -330,7 +343,7 @@ void detail::CanvasWorldRenderer::Render(const Matrix2D& worldToScreen) {
     Canvas* root = canvas->rootCanvas();
     if (!root || !root->drawsInWorld()) return;
     // Drawn once, by the canvas's own camera (the world pass goes through every camera).
-    Matrix2D camMatrix = root->worldCamera->worldToScreenMatrix();
+    Matrix2D camMatrix = root->drawingCamera()->worldToScreenMatrix();
     if (camMatrix.a != worldToScreen.a || camMatrix.b != worldToScreen.b ||
         camMatrix.c != worldToScreen.c || camMatrix.d != worldToScreen.d ||
         camMatrix.tx != worldToScreen.tx || camMatrix.ty != worldToScreen.ty)

@@ -2,6 +2,7 @@
 // on a small skeleton with the mascot's animation names.
 #include <gtest/gtest.h>
 
+#include "engine/core/Find.h"
 #include "engine/core/Random.h"
 #include "framework/DispathMethod.h"
 #include "screens/CatSpine.h"
@@ -100,6 +101,39 @@ TEST_F(Mascot, CompletionsChainIdlesAndRepeatTheDance) {
     Step(70);  // "shengli" (1 s) ends and starts again
     EXPECT_EQ(Playing(cat), "shengli");
     EXPECT_NE(cat->m_DogSpine->state().GetCurrent(0), dance);
+}
+
+}  // namespace
+}  // namespace screens_tests
+
+namespace screens_tests {
+namespace {
+
+// The game screen's own mascot, driven by the board's level starts.
+class GameScreenMascot : public LevelScreensFixture {};
+
+bool Idle(const std::string& a) {
+    return a == "daiji" || a == "xiuxian1" || a == "xiuxian2";
+}
+
+TEST_F(GameScreenMascot, LevelStartsPickTheVariantAndEndTheDance) {
+    gc->StartLevel(3);
+    Step(2);
+    auto* cat = engine::FindObjectOfType<CatSpine>();
+    ASSERT_NE(cat, nullptr) << "the game screen shows a mascot once a level is played";
+    ASSERT_EQ(cat->m_DogSpineList.size(), 2u);
+    ASSERT_TRUE(cat->m_DogSpine);
+    EXPECT_EQ(cat->m_DogSpine.get(), cat->m_DogSpineList[1].get()) << "3 mod 2";
+    EXPECT_TRUE(Idle(cat->m_DogSpine->currentAnimationName(0)));
+    EXPECT_FALSE(cat->m_DogSpineList[0]->gameObject()->activeSelf());
+
+    DispathMethod::dispathEvent("PlayCatSpine", static_cast<int>(DOG_STATE::VictoryLoop));
+    EXPECT_EQ(cat->m_DogSpine->currentAnimationName(0), "shengli");
+    gc->StartLevel(4);
+    Step(1);
+    EXPECT_EQ(cat->m_DogSpine.get(), cat->m_DogSpineList[0].get());
+    EXPECT_TRUE(Idle(cat->m_DogSpine->currentAnimationName(0)));
+    EXPECT_FALSE(cat->isVectory());
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ class LevelScreensFixture : public testing_support::EngineFixture {
         // The screens as the app installs them; the pop-ups over the layers made here.
         InstallScreens();
         BoardServices::NewUI = LayerControl::NewUI;
+        BeforeBoard();
         objects = BuildBoardObjects();
         gc = objects.controller;
         BoardServices::reportEvent = [this](std::string_view id,
@@ -108,6 +109,10 @@ class LevelScreensFixture : public testing_support::EngineFixture {
         engine::Settings::Shared().DeleteAll();
         EngineFixture::TearDown();
     }
+
+    // Runs before the board and its HUD are built (a camera made here places the HUD in the
+    // world as the app does).
+    virtual void BeforeBoard() {}
 
     // The remote configuration as the SDK would hold it.
     static void UseConfig(const nlohmann::ordered_json& values) {

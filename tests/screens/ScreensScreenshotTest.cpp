@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/Texture.h"
+#include "framework/DispathMethod.h"
 #include "screens/CanvasDead.h"
 #include "screens/PanelMainScreen.h"
 #include "screens/PanelWinScreen.h"
@@ -23,6 +24,9 @@ class ScreensScreenshot : public LevelScreensFixture {
         engine::Input::Reset();
         ASSERT_TRUE(engine::Display::Init(true));
         LevelScreensFixture::SetUp();
+    }
+    // The app's camera, before the HUD is built on it.
+    void BeforeBoard() override {
         auto* cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->set_tag("MainCamera");
         cameraObject->transform()->set_position({0, 0, -10});
@@ -101,6 +105,39 @@ TEST_F(ScreensScreenshot, StartScreenAfterTheSdkIsReady) {
     engine::Color c = frame->GetPixel(frame->width() / 2 - static_cast<int>(150 * scale),
                                       frame->height() / 2 - static_cast<int>(250 * scale));
     EXPECT_TRUE(c.g > 0.6f && c.r < 0.5f) << c.r << "," << c.g << "," << c.b;
+}
+
+}  // namespace
+}  // namespace screens_tests
+
+namespace screens_tests {
+namespace {
+
+bool Reddish(engine::Color c) {
+    return c.r > 0.8f && c.g < 0.35f && c.b < 0.35f;
+}
+
+// Floating envelopes (one drifting over the board, two docked beside it), a score pop-up and
+// the mascot under the board.
+TEST_F(ScreensScreenshot, GameScreenWithEnvelopesScoreAndMascot) {
+    gc->StartLevel(2);
+    // Coarse steps: the goal board leaves and the docks become known.
+    Step(45, 1 / 15.f);
+    for (engine::Vector3 at : {engine::Vector3{0.6f, -0.2f, 0}, engine::Vector3{-1.f, 0.5f, 0},
+                               engine::Vector3{1.f, 1.f, 0}})
+        DispathMethod::dispathEvent("HongBaoUIAddHongBao", at);
+    Step(36, 1 / 15.f);  // the docking flights
+    gc->AddScoreByType(SCORE_TYPE::Normal, {-0.5f, -1.5f, 0});
+    Step(20);  // the pop-up fully shown
+    engine::TexturePtr frame = Capture("screen_game.png");
+    ASSERT_TRUE(frame);
+    // The docks are in the left margin, beside the board's upper half.
+    const float scale = static_cast<float>(frame->width()) / 720.f;
+    int red = 0;
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < static_cast<int>(68 * scale); ++x)
+            red += Reddish(frame->GetPixel(x, y));
+    EXPECT_GT(red, static_cast<int>(2 * 1500 * scale * scale)) << "two docked envelopes";
 }
 
 }  // namespace

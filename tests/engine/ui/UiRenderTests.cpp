@@ -8,6 +8,8 @@
 #include "engine/render/Display.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
@@ -384,3 +386,96 @@ TEST_F(UiRenderTest, BestFitShrinksLongTextAndLineSpacingGrowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world-space canvas of `size` canvas units at `position`, one design unit per canvas unit
+// (the default camera shows 100 design units per world unit).
+Canvas* MakeWorldCanvas(Vector3 position, Vector2 size, int order) {
+    auto* go = GameObject::Create("WorldCanvas", nullptr, true);
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvas->sortingOrder = order;
+    go->AddComponent<GraphicRaycaster>();
+    go->rectTransform()->sizeDelta = size;
+    go->transform()->set_position(position);
+    go->transform()->set_localScale({0.01f, 0.01f, 1});
+    return canvas;
+}
+
+SpritePtr SolidSprite(Color c) {
+    auto tex = Texture::Create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
+    tex->Apply();
+    return Sprite::Create(tex, {}, {0.5f, 0.5f}, 8.f);  // one world unit
+}
+
+}  // namespace
+
+TEST_F(UiRenderTest, WorldCanvasDrawsWhereItsObjectIsAmongTheSprites) {
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->backgroundColor = Color::black();
+    cam->transform()->set_position({0, 0, -10});
+    // World (2, -3) is design (560, 340).
+    Canvas* canvas = MakeWorldCanvas({2, -3, 0}, {200, 100}, /*order=*/5);
+    MakeImage("Red", canvas->transform(), {0, 0}, {80, 60}, Color::red());
+    Render();
+    EXPECT_TRUE(Near(At(560, 340), Color::red()));
+    EXPECT_TRUE(Near(At(560, 380), Color::black())) << "60 high: ends 30 above the centre";
+    EXPECT_TRUE(Near(At(360, 640), Color::black())) << "not on the screen's centre";
+
+    // Sorted by order among the world's sprites.
+    auto* sprite = GameObject::Create("Blue")->AddComponent<SpriteRenderer>();
+    sprite->sprite = SolidSprite(Color::blue());
+    sprite->transform()->set_position({2.2f, -3, 0});
+    sprite->sortingOrder = 10;
+    Render();
+    EXPECT_TRUE(Near(At(560, 340), Color::blue()));
+    canvas->sortingOrder = 20;
+    Render();
+    EXPECT_TRUE(Near(At(560, 340), Color::red()));
+
+    // It follows its object, and the pointer finds it there.
+    Object::Destroy(sprite->gameObject());
+    canvas->transform()->set_position({-1, 1, 0});
+    Render();
+    EXPECT_TRUE(Near(At(260, 740), Color::red()));
+    EXPECT_TRUE(Near(At(560, 340), Color::black()));
+    auto hits = EventSystem::RaycastAll({260, 740});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name(), "Red");
+    EXPECT_TRUE(EventSystem::RaycastAll({560, 340}).empty());
+
+    // Without any camera it is not drawn at all (it has no screen place).
+    Object::Destroy(cam->gameObject());
+    Render();
+    EXPECT_FALSE(Near(At(260, 740), Color::red()));
+}
+
+TEST_F(UiRenderTest, WorldCanvasTextScalesWithItsObject) {
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->backgroundColor = Color::black();
+    cam->transform()->set_position({0, 0, -10});
+    Canvas* canvas = MakeWorldCanvas({0, 0, 0}, {300, 120}, 0);
+    GameObject* go = MakeRect("Label", canvas->transform(), {0, 0}, {300, 120});
+    auto* text = go->AddComponent<Text>();
+    text->set_text("40");
+    text->fontSize = 80;
+    text->alignment = TextAnchor::MiddleCenter;
+    Render();
+    const Rect around{210, 580, 300, 120};
+    const int full = Count(around, NotBlack);
+    EXPECT_GT(full, 400);
+    // Half the scale: about a quarter of the ink, all of it near the centre.
+    go->transform()->set_localScale({0.5f, 0.5f, 1});
+    Render();
+    const int half = Count(around, NotBlack);
+    EXPECT_GT(half, full / 8);
+    EXPECT_LT(half, full / 2);
+    EXPECT_EQ(Count({300, 610, 120, 60}, NotBlack), half);
+    // Fades like any label.
+    text->set_color({1, 1, 1, 0});
+    Render();
+    EXPECT_EQ(Count(around, NotBlack), 0);
+}
