@@ -22,6 +22,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/LadderPanels.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
+    vantrel::LadderPanels::Register();
     vantrel::VerifiedClient::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();

@@ -16,6 +16,11 @@ PANELS = [
     "YSPanel",
     "AgeTipPanel",
     "VerifiedPanel",
+    "RedBagBalanceNewPanel",
+    "RedBagBalancePanel",
+    "TxOKPanel",
+    "StepHelpPanel",
+    "StepCountPanel",
 ]
 
 BUNDLES = {
