@@ -207,6 +207,21 @@ TEST_P(LadderRowsTest, TheSignInTaskPlaysItsVideoOnceADay) {
     EXPECT_EQ(Storage::getInt(LOCALKEY::BALANCE_SGIN_CT, 0), 1);
 }
 
+TEST_P(LadderRowsTest, AHighRiskUsersTaskButtonJudgesTheTargetItShows) {
+    // Tier 1 needs 2 sign-ins, 1 more for a high-risk user.
+    Configure({}, "1,30,0,2,0,act1,aw1,,0,1,0,1");
+    vantrel::UserInfo::ins().IsHightRisk = true;
+    Storage::setInt(LOCALKEY::BALANCE_SGIN_CT, 2);
+    vantrel::RedBagLadder* panel = Open(kind());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Lbs_TaskProText[1]->text(), "2/3");
+    EXPECT_EQ(panel->Lbs_TaskBtnText[1]->text(), "前往");
+    panel->onTask1Click();
+    EXPECT_EQ(videoFroms_, std::vector<int>{static_cast<int>(AD_FROM::RBB_TASK_1)});
+    EXPECT_EQ(panel->Lbs_TaskProText[1]->text(), "3/3");
+    EXPECT_EQ(panel->FirstNotCompletTask(), -1);
+}
+
 TEST_P(LadderRowsTest, TheLevelTaskClosesThePanelAndTheVideoTaskOpensTheWheel) {
     Storage::setInt(LOCALKEY::RED_TX_INDEX, 2);
     vantrel::RedBagLadder* panel = Open(kind());
