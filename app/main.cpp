@@ -23,6 +23,8 @@
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/LadderPanels.h"
+#include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RewardClients.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     vantrel::PanelMgr::Install();
     vantrel::LadderPanels::Register();
     vantrel::VerifiedClient::Install();
+    vantrel::RedBag::Install();
+    vantrel::RewardClients::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();

@@ -144,6 +144,9 @@ class CommFun {
     // ============================================================ conversions
 
     static float ConvertToYuan(int fen);
+    // Fen as a yuan text from the integer itself: no trailing zeros, "." as the point (30 gives
+    // "0.3", 100 gives "1", 5 gives "0.05", -129 gives "-1.29").
+    static std::string FenToYuanText(int fen);
     // The text read as an int of fen; missing or bad text gives 0.
     static float ConvertToYuan(std::string_view fen);
     // Yuan x 100 rounded to the nearest fen, halves to the even neighbour; not finite or out

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/text/Strings.h"
 #include "sdk/core/CommFun.h"
@@ -75,6 +76,19 @@ std::optional<std::int64_t> DecimalYuanToFen(std::string_view text, bool& outOfR
 
 float CommFun::ConvertToYuan(int fen) {
     return static_cast<float>(fen) / 100.f;
+}
+
+std::string CommFun::FenToYuanText(int fen) {
+    const std::int64_t value = fen;
+    const std::int64_t whole = (value < 0 ? -value : value) / 100;
+    const int cents = static_cast<int>((value < 0 ? -value : value) % 100);
+    std::string text = (value < 0 ? "-" : "") + std::to_string(whole);
+    if (cents != 0) {
+        text += '.';
+        text += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
+    }
+    return text;
 }
 
 float CommFun::ConvertToYuan(std::string_view fen) {

@@ -1,6 +1,9 @@
 // SDKManager and SDKData: the game-side facade over the SDK root and its modules.
 #include "sdk/core/SDKManager.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/device/Clipboard.h"
@@ -175,9 +178,13 @@ int SDKManager::GetBalance() {
 }
 
 bool SDKManager::UpdateBalance(int value) {
-    const int amount = value * 100;
+    // 64-bit: a large yuan value must not wrap into a small credit.
+    const std::int64_t amount = static_cast<std::int64_t>(value) * 100;
+    if (amount < std::numeric_limits<int>::min() || amount > std::numeric_limits<int>::max())
+        return false;
     if (GetBalance() + amount < 0) return false;
-    if (VantrelSDK::services().redBagAddBalance) VantrelSDK::services().redBagAddBalance(amount);
+    if (VantrelSDK::services().redBagAddBalance)
+        VantrelSDK::services().redBagAddBalance(static_cast<int>(amount));
     return true;
 }
 

@@ -46,8 +46,11 @@ class VantrelSDK : public engine::Component {
         std::function<void(std::string_view module)> createModule;
         // RedBag::init(RedbagConfig).
         std::function<void(const std::string& config)> redBagInit;
-        // RedBag::AddBalance(amount); returns the amount. Fallback: unconfigured, nothing.
+        // RedBag::AddBalance(amount); returns the fen credited. Fallback: unconfigured, nothing.
         std::function<int(int amount)> redBagAddBalance;
+        // RedBag::ResetBalance(): the balance back to 0 (a new user's first start). Fallback:
+        // nothing.
+        std::function<bool()> redBagReset;
         // RedBag balance in fen. Fallback: the stored VT_RED_BALANCE.
         std::function<int()> redBagBalance;
         // RedBag Config InitialAmount in fen. Fallback: 0.
@@ -195,6 +198,12 @@ class VantrelSDK : public engine::Component {
     // checks.
     static void DzpStart(LotteryCallback cb);
     static void SurpriseStart(LotteryCallback cb);
+    // The referral queries ("invit_tx"): the summary with the income logs, the binding to a
+    // master by the master's invitation code, and the apprentices of a user. No cash,
+    // permission or login checks.
+    static void QueryInvitRewards(ApprenticeCallback cb);
+    static void SetParentInviteCode(std::string_view pic, ApprenticeCallback cb);
+    static void QueryInvitChildren(std::string_view queryId, ApprenticeCallback cb);
     static void VerifiedStart(std::string_view cardNo, std::string_view realName,
                               VerifiedCallback cb);
     // The clients, installed by the library that implements them.

@@ -30,7 +30,6 @@ using StorageMgr::Storage;
 
 constexpr float kFirstRedBagDelay = 0.3f;
 constexpr float kNotifyDelay = 3.f;
-constexpr int kResetBalance = 999999;
 
 bool Switch(std::string_view key) {
     const ConfigData* config = VantrelSDK::Config();
@@ -60,6 +59,10 @@ int AddBalance(int amount) {
     if (VantrelSDK::services().redBagAddBalance)
         return VantrelSDK::services().redBagAddBalance(amount);
     return 0;
+}
+
+void ResetBalance() {
+    if (VantrelSDK::services().redBagReset) VantrelSDK::services().redBagReset();
 }
 
 int InitialAmount() {
@@ -210,7 +213,7 @@ void VantrelSDK::_execRedBagStep() {
     if (NewUserRBState != 0) return;
     NewUserRBState = 1;
     vp_Timer::In(kFirstRedBagDelay, vp_Timer::Callback([] {
-                     AddBalance(kResetBalance);
+                     ResetBalance();
                      _showInitRedBag();
                  }));
 }

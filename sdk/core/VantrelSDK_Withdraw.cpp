@@ -319,6 +319,41 @@ void VantrelSDK::SurpriseStart(LotteryCallback cb) {
     W().modules.lottery->exe(1, std::move(cb));
 }
 
+namespace {
+
+// A referral query through the client; a refusal answers none at once.
+void Query(std::string_view entry, std::string_view cmd, std::string_view queryId,
+           std::string_view pic, ApprenticeCallback cb) {
+    cb = [slot = std::make_shared<ApprenticeCallback>(std::move(cb))](
+             std::optional<nlohmann::ordered_json> reply) {
+        if (!*slot) return;
+        ApprenticeCallback f = std::exchange(*slot, nullptr);
+        f(std::move(reply));
+    };
+    Apprentice* client = W().modules.apprentice.get();
+    const char* why = !VantrelSDK::IsInit ? kNotStarted : (!client ? kNoClient : nullptr);
+    if (why) {
+        CommFun::LogErr(std::string(entry) + ": " + why + "; the request is refused");
+        cb(std::nullopt);
+        return;
+    }
+    client->exe(cmd, queryId, pic, std::move(cb));
+}
+
+}  // namespace
+
+void VantrelSDK::QueryInvitRewards(ApprenticeCallback cb) {
+    Query("QueryInvitRewards", "queryInvitRewards", "", "", std::move(cb));
+}
+
+void VantrelSDK::SetParentInviteCode(std::string_view pic, ApprenticeCallback cb) {
+    Query("SetParentInviteCode", "setParentInviteCode", "", pic, std::move(cb));
+}
+
+void VantrelSDK::QueryInvitChildren(std::string_view queryId, ApprenticeCallback cb) {
+    Query("QueryInvitChildren", "queryInvitChildren", queryId, "", std::move(cb));
+}
+
 void VantrelSDK::VerifiedStart(std::string_view cardNo, std::string_view realName,
                                VerifiedCallback cb) {
     cb = Once(std::move(cb));

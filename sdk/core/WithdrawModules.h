@@ -18,11 +18,36 @@
 
 namespace vantrel {
 
-// The answer of a prize draw: the reply's draw record, or the failure.
+// The answer of a prize draw: the reply's draw record, or the failure. The accessors read the
+// record's members by name at each call; a missing text reads as none, a missing number as 0.
 struct LotteryData {
     // The failure text; none on success.
     std::optional<std::string> err;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    // The kind of draw that made it: false the lucky wheel, true the surprise box.
+    bool _isV2 = false;
+
+    std::optional<std::string> tradeid() const;
+    std::optional<std::string> rewardType() const;
+    // The drawn slot (wheel) or the won flag (surprise box, not 0 = won).
+    int awards() const;
+    // The prize kind: 4 and 30 an envelope amount, 6 cash, 10 to 19 game boosters.
+    int objId() const;
+    // The prize count, or the amount in yuan of a money prize.
+    float objCount() const;
+    // objCount as yuan rounded to the nearest fen (0.29 is 29 fen, never 28).
+    int objCountFen() const;
+    std::optional<std::string> act_id() const;
+    // Withdrawal fields of a cash prize, each with its fallback: the configured activity id of
+    // the kind; `awards` in decimal; the objCount amount in yuan from its fen.
+    std::string tx_act_id() const;
+    std::string tx_award_id() const;
+    std::string tx_amount() const;
+    std::optional<std::string> ttoken() const;
+    std::optional<std::string> rewardAmount() const;
+    // Replaces the record by the wheel's slot 0 of "dzp_act_awards" (the wheel's fallback
+    // after a failed draw); without that slot the record stays as it is.
+    void initNormalData();
 };
 
 // The answer of the identity check (the gateway's answer object, or the stored identity
@@ -44,6 +69,9 @@ using TXRespCallback = std::function<void(const TXResp&)>;
 using InviteTXRespCallback = std::function<void(const InviteTXResp&)>;
 using LotteryCallback = std::function<void(const LotteryData&)>;
 using VerifiedCallback = std::function<void(const VerifiedData&)>;
+// A referral query's reply object on success ("result" a whole number equal to 0), none on
+// any failure.
+using ApprenticeCallback = std::function<void(std::optional<nlohmann::ordered_json>)>;
 
 // Withdrawal client: the withdrawal request "tx" with the header `sb`.
 class TxModule {
@@ -76,6 +104,15 @@ class Lottery {
     virtual void exe(int kind, LotteryCallback onComplete) = 0;
 };
 
+// Referral-query client: the request "invit_tx" with one of the commands
+// "queryInvitRewards", "setParentInviteCode" or "queryInvitChildren".
+class Apprentice {
+  public:
+    virtual ~Apprentice() = default;
+    virtual void exe(std::string_view cmd, std::string_view queryId, std::string_view pic,
+                     ApprenticeCallback onComplete) = 0;
+};
+
 // Identity-check client.
 class Verified {
   public:
@@ -90,6 +127,7 @@ struct WithdrawModules {
     std::unique_ptr<TxModuleReserve> txReserve;
     std::unique_ptr<InviteTxModule> inviteTx;
     std::unique_ptr<Lottery> lottery;
+    std::unique_ptr<Apprentice> apprentice;
     std::unique_ptr<Verified> verified;
 };
 

@@ -84,6 +84,10 @@ class VantrelSDKStartTest : public sdk_test::ApiFixture {
             balanceCalls_.push_back(amount);
             return amount;
         };
+        s.redBagReset = [this] {
+            balanceCalls_.push_back(kReset);
+            return true;
+        };
         s.redBagInitialAmount = [] { return 88; };
         s.adInit = [this] { ++adInits_; };
         s.initStatSDK = [this] { ++statStarts_; };
@@ -149,6 +153,8 @@ class VantrelSDKStartTest : public sdk_test::ApiFixture {
     FakePanel panel_;
     std::vector<OpenedPanel> panels_;
     std::vector<std::string> modules_;
+    // Credits in order; kReset stands for a reset of the balance.
+    static constexpr int kReset = -1;
     std::vector<int> balanceCalls_;
     int initOver_ = 0;
     int hideCalls_ = 0;
@@ -303,7 +309,7 @@ TEST_F(VantrelSDKStartTest, NewUserFirstEnvelopeThenCompletion) {
     Init();
     ASSERT_TRUE(PumpUntil([&] { return PanelCount("RewardRedBagPanel") == 1; }));
     EXPECT_EQ(VantrelSDK::NewUserRBState, 1);
-    EXPECT_EQ(balanceCalls_, (std::vector<int>{999999, 88}));
+    EXPECT_EQ(balanceCalls_, (std::vector<int>{kReset, 88}));
     EXPECT_EQ(panel_.amount, 88);
     EXPECT_FALSE(panel_.autoPop);
     EXPECT_FALSE(panel_.autoOpenRedBag);
