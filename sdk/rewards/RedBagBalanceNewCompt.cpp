@@ -179,21 +179,7 @@ void RedBagBalanceNewCompt::onShareToFriend() {
 void RedBagBalanceNewCompt::initTicker() {
     latestRewardData.clear();
     if (!VantrelSDK::ApprenticeData) return;
-    const auto& data = *VantrelSDK::ApprenticeData;
-    auto logs = data.is_object() ? data.find("allLogs") : data.end();
-    if (data.is_object() && logs != data.end() && logs->is_array()) {
-        for (const auto& entry : *logs) {
-            if (!entry.is_object()) continue;
-            LatestRewardInfo info;
-            if (auto n = entry.find("Name"); n != entry.end() && n->is_string())
-                info.Name = n->get<std::string>();
-            if (auto a = entry.find("amount"); a != entry.end()) {
-                if (a->is_number()) info.amount = a->get<float>();
-                if (a->is_string()) info.amount = CommFun::Str2Float(a->get<std::string>());
-            }
-            latestRewardData.push_back(std::move(info));
-        }
-    }
+    latestRewardData = ApprenticeData(*VantrelSDK::ApprenticeData).allLogs;
     rollSeq_.Kill();
     vp_Timer::Cancel(_rollingTimer);
     _rollingTimer = nullptr;

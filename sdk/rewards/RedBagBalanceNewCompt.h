@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "engine/tween/Tween.h"
+#include "sdk/rewards/ApprenticeData.h"
 #include "sdk/rewards/RedBagLadder.h"
 
 namespace vantrel {
-
-// One entry of the ticker: a friend's name and the reward in yuan.
-struct LatestRewardInfo {
-    std::string Name;
-    float amount = 0;
-};
 
 class RedBagBalanceNewCompt : public RedBagLadder {
   public:
