@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/crypto/Crypto.h"
-#include "engine/text/Utf.h"
+#include "server/Signing.h"
 
 namespace testing_support {
 
@@ -12,32 +11,7 @@ namespace {
 
 using Json = FakeApiServer::Json;
 using TextMap = FakeApiServer::TextMap;
-
-TextMap ParseQueryText(const std::string& text) {
-    httplib::Params params;
-    httplib::detail::parse_query_text(text, params);
-    TextMap map;
-    for (const auto& [key, value] : params) map.emplace(key, value);  // the first value wins
-    return map;
-}
-
-// The server's own reading of the signing rule: "-" and the value for each key in ordinal
-// (UTF-16 code unit) order.
-std::string ValueString(const TextMap& map) {
-    std::vector<std::pair<std::u16string, const std::string*>> entries;
-    for (const auto& [key, value] : map) entries.emplace_back(engine::ToUtf16(key), &value);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string s;
-    for (const auto& entry : entries) s += "-" + *entry.second;
-    return s;
-}
-
-std::string ScalarText(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-    return v.dump();
-}
+using kova_server::ParseQueryText;
 
 std::string Lookup(const TextMap& map, const std::string& name) {
     auto it = map.find(name);
@@ -167,23 +141,11 @@ void FakeApiServer::SetConfigSb(std::optional<std::string> sb) {
 }
 
 std::string FakeApiServer::SignConfig(const Json& config) const {
-    TextMap values;
-    if (config.is_object()) {
-        for (const auto& [key, value] : config.items()) {
-            if (value.is_number() || value.is_string() || value.is_boolean()) {
-                values[key] = ScalarText(value);
-            }
-        }
-    }
-    std::string s = ValueString(values);
-    if (!s.empty()) s.erase(0, 1);
-    return engine::Md5Hex(s + salt_);
+    return kova_server::SignConfig(config, salt_);
 }
 
 std::string FakeApiServer::ExpectedVerify(const TextMap& query, const TextMap* form) const {
-    std::string s = ValueString(query);
-    if (form) s += "-" + ValueString(*form);
-    return engine::Md5Hex(s + salt_);
+    return kova_server::ExpectedVerify(query, form, salt_);
 }
 
 std::string FakeApiServer::ExpectedSb(const std::string& verify) const {
@@ -192,26 +154,22 @@ std::string FakeApiServer::ExpectedSb(const std::string& verify) const {
         std::lock_guard lock(mutex_);
         sb = configSb_;
     }
-    return engine::Md5Hex(verify + "-" + (sb ? engine::Md5Hex(*sb) : std::string()));
+    return kova_server::ExpectedSb(verify, sb);
 }
 
 void FakeApiServer::Check(Request& record, const httplib::Request& request) const {
-    TextMap signedPairs = record.query;
-    const std::string verify = Lookup(signedPairs, "verify");
-    std::string sb = request.get_header_value("sb");
-    if (sb.empty()) sb = Lookup(signedPairs, "sb");
-    record.hadVerify = signedPairs.count("verify") > 0;
-    signedPairs.erase("verify");
-    signedPairs.erase("sb");
-    if (record.method == "POST") {
-        // A body map is signed after a "-"; a POST signed without one has none.
-        record.verifyOk = verify == ExpectedVerify(signedPairs, &record.form) ||
-                          (record.form.empty() && verify == ExpectedVerify(signedPairs, nullptr));
-    } else {
-        record.verifyOk = verify == ExpectedVerify(signedPairs, nullptr);
+    std::optional<std::string> sb;
+    {
+        std::lock_guard lock(mutex_);
+        sb = configSb_;
     }
-    record.hadSb = !sb.empty();
-    record.sbOk = record.hadSb && sb == ExpectedSb(verify);
+    const kova_server::SignatureCheck check =
+        kova_server::CheckSignature(record.method == "POST", record.query, record.form,
+                                    request.get_header_value("sb"), salt_, sb);
+    record.hadVerify = check.hadVerify;
+    record.verifyOk = check.verifyOk;
+    record.hadSb = check.hadSb;
+    record.sbOk = check.sbOk;
 }
 
 void FakeApiServer::Handle(const httplib::Request& request, httplib::Response& response) {

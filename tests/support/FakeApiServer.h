@@ -1,10 +1,10 @@
 #pragma once
 // Local stand-in for the SDK API server, for tests: cpp-httplib on 127.0.0.1 and a free port.
-// It checks each signed request's `verify` (and `sb` where one is sent) with its own copy of
-// the signing rule and refuses a bad signature (HTTP 403), serves a signed configuration on
-// "regist", records every request, and answers each path as it is told: a JSON object, late,
-// never, with an HTTP error, with text that is not JSON, with `result` other than 0, or with a
-// remote command `sdsc`. Unknown paths answer 404.
+// It checks each signed request's `verify` (and `sb` where one is sent) with the API server's
+// signing check (server/Signing.h) and refuses a bad signature (HTTP 403), serves a signed
+// configuration on "regist", records every request, and answers each path as it is told: a JSON
+// object, late, never, with an HTTP error, with text that is not JSON, with `result` other than 0,
+// or with a remote command `sdsc`. Unknown paths answer 404.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
