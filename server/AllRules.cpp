@@ -9,6 +9,7 @@ void RegisterSyncRules(LocalApiServer& server);
 void RegisterTxRules(LocalApiServer& server);
 void RegisterDrawRules(LocalApiServer& server);
 void RegisterInviteRules(LocalApiServer& server);
+void RegisterLadderRules(LocalApiServer& server);
 
 void RegisterAllRules(LocalApiServer& server) {
     RegisterConfigRules(server);
@@ -16,6 +17,7 @@ void RegisterAllRules(LocalApiServer& server) {
     RegisterTxRules(server);
     RegisterDrawRules(server);
     RegisterInviteRules(server);
+    RegisterLadderRules(server);
 }
 
 }  // namespace kova_server

@@ -62,6 +62,12 @@ void LocalApiServer::Route(std::string path, Signing signing, Handler handler) {
     routes_.insert_or_assign(Name(path), RouteEntry{signing, std::move(handler)});
 }
 
+LocalApiServer::Handler LocalApiServer::RouteHandler(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    auto it = routes_.find(Name(path));
+    return it == routes_.end() ? Handler() : it->second.handler;
+}
+
 void LocalApiServer::OnWithdrawal(WithdrawalListener listener) {
     std::lock_guard lock(mutex_);
     withdrawalListeners_.push_back(std::move(listener));
