@@ -312,8 +312,8 @@ TEST_P(LadderWithdrawTest, APressWhileARequestIsOutSendsNothingMore) {
     StepSeconds(1.f);
     panel->onTxClick();
     EXPECT_EQ(tx_.size(), 1u);
-    EXPECT_NE(TextAt("ToastTip/Lb_Tips").find('3'), std::string::npos)
-        << TextAt("ToastTip/Lb_Tips");
+    EXPECT_EQ(TextAt("ToastTip/Lb_Tips"),
+              vantrel::CommFun::ConverMinganStr(vantrel::Language::G_TIPS_12()));
     // The refused first answer frees the button, but the guard still holds for 3 s.
     tx_[0].answer(Err("7"));
     CloseAll();
