@@ -57,12 +57,14 @@ class LadderServerTest : public LadderKindFixture {
 
     // The balance the server believes (what the client last pushed).
     void ServerBalance(int fen) {
-        server_->User(user_)["balance"] = fen;
-        server_->User(user_)["regTime"] = 0;
+        server_->Edit(user_, [fen](Json& user) {
+            user["balance"] = fen;
+            user["regTime"] = 0;
+        });
     }
     std::vector<std::string> ServerPaidTiers() {
         std::vector<std::string> tiers;
-        if (const Json* user = server_->FindUser(user_)) {
+        if (const std::optional<Json> user = server_->Snapshot(user_)) {
             auto ladder = user->find("ladder");
             if (ladder != user->end())
                 for (const auto& [tier, entry] : ladder->items()) tiers.push_back(tier);
@@ -85,7 +87,7 @@ TEST_P(LadderServerTest, TheReservedPathAsTheServerAnswersIt) {
     // Tier 2 (videos needed before it), with tier 1 paid on both sides.
     Storage::setInt(LOCALKEY::RED_TX_INDEX, 1);
     vantrel::VantrelSDK::StepData->AddStep(1, 0);
-    server_->User(user_)["ladder"]["1"] = Json{{"c", 1}, {"t", 1}};
+    server_->Edit(user_, [](Json& user) { user["ladder"]["1"] = Json{{"c", 1}, {"t", 1}}; });
     Day().setInt("DAILY_SHOW_REWARDAD_COUNT", 3);
     balance_ = 100;
 
@@ -126,7 +128,7 @@ TEST_P(LadderServerTest, TheReservedPathAsTheServerAnswersIt) {
             holdVideos_ = true;
             panel->onTxClick();
             ASSERT_TRUE(Settled([&] { return !heldVideos_.empty(); }));
-            server_->User(user_)["tokens"] = Json::object();
+            server_->Edit(user_, [](Json& user) { user["tokens"] = Json::object(); });
             holdVideos_ = false;
             auto done = std::move(heldVideos_.front());
             heldVideos_.clear();
