@@ -24,6 +24,7 @@
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
 #include "sdk/rewards/EventPanels.h"
+#include "sdk/rewards/LadderPanels.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/ReferralPanels.h"
 #include "sdk/rewards/RewardClients.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
     vantrel::PanelMgr::Install();
     vantrel::RegisterEventPanels();
+    vantrel::LadderPanels::Register();
     vantrel::VerifiedClient::Install();
     vantrel::RedBag::Install();
     vantrel::RewardClients::Install();

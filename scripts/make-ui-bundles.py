@@ -35,6 +35,11 @@ PANELS = [
     "PropItem",
     "GMPanel",
     "ShopPanel",
+    "RedBagBalanceNewPanel",
+    "RedBagBalancePanel",
+    "TxOKPanel",
+    "StepHelpPanel",
+    "StepCountPanel",
 ]
 
 BUNDLES = {

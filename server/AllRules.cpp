@@ -10,6 +10,7 @@ void RegisterTxRules(LocalApiServer& server);
 void RegisterDrawRules(LocalApiServer& server);
 void RegisterInviteRules(LocalApiServer& server);
 void RegisterEventRules(LocalApiServer& server);
+void RegisterLadderRules(LocalApiServer& server);
 
 void RegisterAllRules(LocalApiServer& server) {
     RegisterConfigRules(server);
@@ -18,6 +19,7 @@ void RegisterAllRules(LocalApiServer& server) {
     RegisterDrawRules(server);
     RegisterInviteRules(server);
     RegisterEventRules(server);
+    RegisterLadderRules(server);
 }
 
 }  // namespace kova_server

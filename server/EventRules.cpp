@@ -113,10 +113,10 @@ std::optional<Json> Refusal(const ApiRequest& request, LocalApiServer& s, const 
 }  // namespace
 
 void RegisterEventRules(LocalApiServer& server) {
-    std::optional<LocalApiServer::Handler> withdraw = server.HandlerOf("tx");
+    LocalApiServer::Handler withdraw = server.RouteHandler("tx");
     if (!withdraw) return;
     server.Route("tx", Signing::VerifyAndSb,
-                 [withdraw = *withdraw](const ApiRequest& request, LocalApiServer& s) -> Json {
+                 [withdraw](const ApiRequest& request, LocalApiServer& s) -> Json {
                      const std::optional<EventTier> tier =
                          request.UserId().empty()
                              ? std::nullopt

@@ -62,11 +62,10 @@ void LocalApiServer::Route(std::string path, Signing signing, Handler handler) {
     routes_.insert_or_assign(Name(path), RouteEntry{signing, std::move(handler)});
 }
 
-std::optional<LocalApiServer::Handler> LocalApiServer::HandlerOf(std::string_view path) const {
+LocalApiServer::Handler LocalApiServer::RouteHandler(std::string_view path) const {
     std::lock_guard lock(mutex_);
-    auto route = routes_.find(Name(std::string(path)));
-    if (route == routes_.end()) return std::nullopt;
-    return route->second.handler;
+    auto it = routes_.find(Name(path));
+    return it == routes_.end() ? Handler() : it->second.handler;
 }
 
 void LocalApiServer::OnWithdrawal(WithdrawalListener listener) {

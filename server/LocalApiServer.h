@@ -116,8 +116,9 @@ class LocalApiServer {
 
     // A later route of a path replaces an earlier one.
     void Route(std::string path, Signing signing, Handler handler);
-    // The handler of a routed path, for a rules file that adds limits in front of it.
-    std::optional<Handler> HandlerOf(std::string_view path) const;
+    // The handler routed for a path (empty when none), for a rules file that adds its checks
+    // in front of another file's answers.
+    Handler RouteHandler(std::string_view path) const;
     void OnWithdrawal(WithdrawalListener listener);
 
     // Serves on 127.0.0.1 on its own thread; port 0 takes a free port. False when the port

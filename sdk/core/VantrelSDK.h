@@ -180,6 +180,10 @@ class VantrelSDK : public engine::Component {
     // logged in first. Success adds one to the stored TX_SUC_CT and sends TX_SUC.
     static void WithTX(std::string_view actId, std::string_view rewardId, int amount,
                        std::string_view token, TXRespCallback cb);
+    // As above; `onPaid` runs once the server confirmed the withdrawal, before the success
+    // panel opens, so a caller can record the payment even when that panel never closes.
+    static void WithTX(std::string_view actId, std::string_view rewardId, int amount,
+                       std::string_view token, TXRespCallback onPaid, TXRespCallback cb);
     // `amount` in yuan ("0.3", "9.99"), rounded to the nearest fen.
     static void WithTX(std::string_view actId, std::string_view rewardId, std::string_view amount,
                        std::string_view token, TXRespCallback cb);

@@ -203,6 +203,11 @@ void VantrelSDK::WithTX(std::string_view actId, std::string_view rewardId, std::
 
 void VantrelSDK::WithTX(std::string_view actId, std::string_view rewardId, int amount,
                         std::string_view token, TXRespCallback cb) {
+    WithTX(actId, rewardId, amount, token, nullptr, std::move(cb));
+}
+
+void VantrelSDK::WithTX(std::string_view actId, std::string_view rewardId, int amount,
+                        std::string_view token, TXRespCallback onPaid, TXRespCallback cb) {
     cb = Once(std::move(cb));
     if (!Ready<TXResp>(W().modules.tx.get(), "WithTX", cb)) return;
     std::string act(actId), reward(rewardId), tok(token);
@@ -213,11 +218,12 @@ void VantrelSDK::WithTX(std::string_view actId, std::string_view rewardId, int a
         tok.clear();
     }
 
-    TXRespCallback answer = [amount, cb](const TXResp& resp) {
+    TXRespCallback answer = [amount, onPaid, cb](const TXResp& resp) {
         if (resp.err) {
             cb(resp);
             return;
         }
+        if (onPaid) onPaid(resp);
         // Counted and announced at once, before the panel can close.
         Storage::setInt(LOCALKEY::TX_SUC_CT, Storage::getInt(LOCALKEY::TX_SUC_CT, 0) + 1);
         EventMgr::ins().send(EVENT_KEY::TX_SUC);

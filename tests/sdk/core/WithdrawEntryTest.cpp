@@ -380,6 +380,28 @@ TEST_F(WithdrawEntryTest, SuccessCountsAndAnnouncesThenAnswersWhenThePanelCloses
     EXPECT_EQ(answers_[0].token, "t-1");
 }
 
+TEST_F(WithdrawEntryTest, ThePaidStepRunsOnceBeforeThePanelOpensAndNeverOnAFailure) {
+    std::vector<std::string> order;
+    auto paid = [&](const TXResp& r) {
+        order.push_back("paid:" + r.token + ":panels=" + std::to_string(panels_.size()));
+    };
+    auto answered = [&](const TXResp& r) { order.push_back("answer:" + r.err.value_or("ok")); };
+    VantrelSDK::WithTX("act", "rw", 250, "tk", paid, answered);
+    ASSERT_EQ(tx_.size(), 1u);
+    tx_[0].onComplete(Ok("t-1"));
+    tx_[0].onComplete(Ok("t-2"));
+    ASSERT_EQ(panels_.size(), 1u);
+    EXPECT_EQ(order, (std::vector<std::string>{"paid:t-1:panels=0"}));
+    panels_[0].onHide();
+    EXPECT_EQ(order, (std::vector<std::string>{"paid:t-1:panels=0", "answer:ok"}));
+
+    order.clear();
+    VantrelSDK::WithTX("act", "rw", 250, "tk", paid, answered);
+    ASSERT_EQ(tx_.size(), 2u);
+    tx_[1].onComplete(Err("7"));
+    EXPECT_EQ(order, (std::vector<std::string>{"answer:7"}));
+}
+
 TEST_F(WithdrawEntryTest, FailureAnswersAtOnceWithoutPanelCounterOrEvent) {
     VantrelSDK::WithTX("act", "rw", 250, "tk", Record());
     ASSERT_EQ(tx_.size(), 1u);
