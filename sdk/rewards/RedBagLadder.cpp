@@ -362,21 +362,10 @@ void RedBagLadder::onHelpClick() {
 }
 
 void RedBagLadder::onGMTriggerClick() {
-    ++_count;
-    const ConfigData* config = VantrelSDK::Config();
-    const int needed = config && config->DebugSwitch() ? kDebugGMTaps : kGMTaps;
-    if (_count < needed) return;
-    _count = 0;
-#ifndef NDEBUG
+    // Counts nothing in a release build, which has no developer panel.
+    if (!_gmTaps.Tap()) return;
     hide(false);
-    // The developer panel opens once a library registers it.
-    const std::string name(PanelDefined::GMPanel);
-    if (engine::Templates::Has(name)) {
-        UIMgr::showUI(name);
-    } else {
-        CommFun::Log("ladder: no developer panel in this build");
-    }
-#endif
+    GMPanel::Open();
 }
 
 void RedBagLadder::onYQMTriggerClick() {

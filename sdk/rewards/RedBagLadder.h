@@ -19,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/TXResp.h"
+#include "sdk/panels/GMPanel.h"
 #include "sdk/panels/Panel.h"
 
 namespace engine {
@@ -64,8 +65,6 @@ class RedBagLadder : public Panel {
 
     // The failure prompt and its daily texts are keyed by the older panel's name.
     static constexpr std::string_view kFailPanel = "RedBagBalancePanel";
-    static constexpr int kGMTaps = 51;
-    static constexpr int kDebugGMTaps = 6;
     static constexpr int kYQMTaps = 4;
     static constexpr float kTxGuardSeconds = 3.f;
     static constexpr int kTxStaleSeconds = 5;
@@ -177,7 +176,7 @@ class RedBagLadder : public Panel {
     engine::Ref<vp_Timer> txTimer_;
     int _firstLimitRBCT = 1;
     int _otherLimitRBCT = 1;
-    int _count = 0;
+    GMTapCounter _gmTaps;
     int _count2 = 0;
     std::weak_ptr<int> flow_;
     bool subscribed_ = false;

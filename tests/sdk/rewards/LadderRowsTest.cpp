@@ -315,6 +315,9 @@ TEST_P(LadderRowsTest, TheHiddenTapsCountAcrossOpenings) {
     panel->onGMTriggerClick();  // the sixth
     StepSeconds(0.6f);
     EXPECT_FALSE(PanelOpen(panelName()));
+#ifndef NDEBUG
+    EXPECT_TRUE(PanelOpen("GMPanel"));
+#endif
 
     Storage::setString(LOCALKEY::IC, "K7Q2");
     panel = Open(kind());
