@@ -71,6 +71,18 @@ void LocalApiServer::NotifyWithdrawal(const std::string& userId, int fen) {
     for (const WithdrawalListener& listener : withdrawalListeners_) listener(userId, fen, *this);
 }
 
+std::optional<Json> LocalApiServer::Snapshot(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    const Json* user = users_.Find(id);
+    return user ? std::optional<Json>(*user) : std::nullopt;
+}
+
+void LocalApiServer::Edit(const std::string& id, const std::function<void(Json&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(users_.User(id));
+    users_.Save(id);
+}
+
 std::int64_t LocalApiServer::Now() const {
     if (clock_) return *clock_;
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -149,8 +161,20 @@ std::vector<ApiRequest> LocalApiServer::Requests(std::string_view path) const {
     return found;
 }
 
+void LocalApiServer::Script(std::string path, Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_.insert_or_assign(Name(path), fault);
+}
+
+void LocalApiServer::ClearScripts() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
 void LocalApiServer::Serve() {
     http_ = std::make_unique<httplib::Server>();
+    // An idle keep-alive connection holds Stop() for this long.
+    http_->set_keep_alive_timeout(1);
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         ApiRequest request;
         request.method = req.method;
@@ -162,6 +186,38 @@ void LocalApiServer::Serve() {
             request.form = ParseQueryText(req.body);
         }
         request.sbHeader = req.get_header_value("sb");
+        std::optional<Fault> fault;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = faults_.find(Name(request.path)); it != faults_.end()) {
+                fault = it->second;
+                if (--it->second.times <= 0) faults_.erase(it);
+            }
+        }
+        using Kind = Fault::Kind;
+        if (fault && (fault->kind == Kind::Delay || fault->kind == Kind::Hang)) {
+            std::unique_lock wait(stopMutex_);
+            if (fault->kind == Kind::Hang) {
+                stopSignal_.wait(wait, [this] { return stopping_; });
+                res.status = 503;
+                return;
+            }
+            stopSignal_.wait_for(wait, std::chrono::duration<double>(fault->seconds),
+                                 [this] { return stopping_; });
+        } else if (fault) {
+            if (log) log(req.method + " " + req.path + " -> scripted fault");
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            if (fault->kind == Kind::NotJson) {
+                res.set_content("<html>busy</html>", "text/html");
+                return;
+            }
+            Json body = fault->kind == Kind::Result          ? Json{{"result", fault->result}}
+                        : fault->kind == Kind::MissingResult ? Json{{"msg", "scripted"}}
+                                                             : Json{{"result", "abc"}};
+            res.set_content(body.dump(), "application/json");
+            return;
+        }
         const Reply reply = Handle(std::move(request));
         res.status = reply.status;
         res.set_content(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace),
@@ -173,6 +229,10 @@ void LocalApiServer::Serve() {
 
 bool LocalApiServer::Start(int port) {
     if (http_) return false;
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = false;
+    }
     Serve();
     port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1") : port;
     if (port != 0 && !http_->bind_to_port("127.0.0.1", port)) port_ = -1;
@@ -190,6 +250,11 @@ bool LocalApiServer::Start(int port) {
 }
 
 void LocalApiServer::Stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
 }

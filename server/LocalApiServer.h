@@ -7,6 +7,7 @@
 // decided here.
 //
 // Handlers run one at a time under the server's lock, on the server's threads.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,6 +84,23 @@ class LocalApiServer {
         Json body = Json::object();
     };
 
+    // A scripted fault of the HTTP answers of a path, for the next `times` requests. A late
+    // answer is then handled as usual; the others leave the state untouched.
+    struct Fault {
+        enum class Kind {
+            Result,         // {"result": result}
+            MissingResult,  // an object without "result"
+            TextResult,     // "result" as text that is not a number
+            NotJson,        // a text reply
+            Delay,          // answered `seconds` late
+            Hang,           // never answered; released by Stop
+        };
+        Kind kind = Kind::Result;
+        int result = 1;
+        double seconds = 0;
+        int times = 1;
+    };
+
     using Handler = std::function<Json(const ApiRequest&, LocalApiServer&)>;
     // Told of every paid cash withdrawal (user id, fen), under the lock.
     using WithdrawalListener = std::function<void(const std::string&, int, LocalApiServer&)>;
@@ -107,10 +125,17 @@ class LocalApiServer {
     int Port() const { return port_; }
     std::string BaseUrl() const;
 
+    void Script(std::string path, Fault fault);
+    void ClearScripts();
+
     // One request without HTTP: signature check, handler, record.
     Reply Handle(ApiRequest request);
     // Requests recorded (the latest 2000), oldest first; "" for all paths.
     std::vector<ApiRequest> Requests(std::string_view path = "") const;
+
+    // A copy of the user's state, and a change to it, taken under the lock (tests, tools).
+    std::optional<Json> Snapshot(const std::string& id) const;
+    void Edit(const std::string& id, const std::function<void(Json&)>& change);
 
     // What rules use, under the lock.
     Json& User(const std::string& id) { return users_.User(id); }
@@ -146,6 +171,11 @@ class LocalApiServer {
     std::vector<WithdrawalListener> withdrawalListeners_;
     std::vector<ApiRequest> requests_;
     mutable std::recursive_mutex mutex_;
+
+    std::map<std::string, Fault, std::less<>> faults_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
 
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;

@@ -15,8 +15,10 @@ struct TXResp {
 struct InviteTXResp {
     // The failure text; none on success.
     std::optional<std::string> err;
-    // The referral balance left, from the reply member `invitBalance`.
+    // The referral balance left, from the reply member `invitBalance` (yuan), and the same
+    // rounded to the nearest fen.
     float inviteBalance = 0;
+    int inviteBalanceFen = 0;
 };
 
 }  // namespace vantrel

@@ -154,7 +154,9 @@ InviteTXResp InviteTxClient::handleResp(const std::optional<std::string>& err,
     if (std::optional<InviteTXResp> failure = WithdrawFailure<InviteTXResp>(err, resp, "st - sb"))
         return *failure;
     InviteTXResp ok;
-    ok.inviteBalance = static_cast<float>(ReplyFields::NumberOf(*resp, "invitBalance"));
+    const double yuan = ReplyFields::NumberOf(*resp, "invitBalance");
+    ok.inviteBalance = static_cast<float>(yuan);
+    ok.inviteBalanceFen = CommFun::ConvertToFen(yuan);
     return ok;
 }
 

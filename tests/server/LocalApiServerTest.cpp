@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/LocalApiServer.h"
@@ -303,8 +305,28 @@ TEST_F(LocalApiServerTest, ServesOverHttpOnTheLoopbackAddress) {
     // The configuration names this server once it serves.
     const LocalApiServer::Reply regist = Call(Signed("regist", {{"id", "u1"}}));
     EXPECT_EQ(regist.body["config"]["ServerAddr"], server_->BaseUrl());
-    server_->Stop();
+    // A hanging answer is released when the server stops.
+    server_->Script("get_risk", {LocalApiServer::Fault::Kind::Hang});
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        server_->Stop();
+    });
+    auto hung = client.Get("/get_risk");
+    stopper.join();
+    EXPECT_TRUE(!hung || hung->status == 503);
     EXPECT_FALSE(client.Get("/get_risk"));
+}
+
+TEST_F(LocalApiServerTest, ScriptedFaultsLastTheirCount) {
+    ASSERT_TRUE(server_->Start(0));
+    httplib::Client client("127.0.0.1", server_->Port());
+    server_->Script("get_risk", {LocalApiServer::Fault::Kind::Result, 7, 0, 2});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Json::parse(client.Get("/get_risk")->body)["result"], 7);
+    EXPECT_EQ(Json::parse(client.Get("/get_risk")->body)["result"], 0);
+    server_->Script("get_risk", {LocalApiServer::Fault::Kind::NotJson});
+    EXPECT_FALSE(Json::accept(client.Get("/get_risk")->body));
+    server_->Script("get_risk", {LocalApiServer::Fault::Kind::MissingResult});
+    EXPECT_FALSE(Json::parse(client.Get("/get_risk")->body).contains("result"));
 }
 
 }  // namespace

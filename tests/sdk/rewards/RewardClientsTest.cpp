@@ -156,6 +156,7 @@ TEST_F(RewardClientsTest, ReferralWithdrawalRequestFields) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->err);
     EXPECT_FLOAT_EQ(answer->inviteBalance, 1.5f);
+    EXPECT_EQ(answer->inviteBalanceFen, 150);
     const Request r = server_->LastRequest("iv_tx");
     ExpectWithdrawalFields(r, "tx", "0");
     EXPECT_EQ(r.Query("amount"), "0.5");
@@ -415,26 +416,35 @@ TEST_F(RewardClientsTest, TokensAndSbStayOutOfTheLogs) {
     }
 }
 
-TEST_F(RewardClientsTest, TheFreeModelSucceedsWithoutARequestInDevelopmentBuilds) {
+// The developer panel's always-succeed switch answers success without a request in a
+// development build; a release build sends the request whatever the switch says.
+TEST_F(RewardClientsTest, ReleaseBuildHasNoAlwaysSucceedWithdrawals) {
     vantrel::RuntimeData::IsOpenFreeModel = true;
-    server_->AnswerJson("tx", Json{{"result", 0}, {"ttoken", "t"}});
+    server_->AnswerJson("tx", Json{{"result", 9}});
+    server_->AnswerJson("iv_tx", Json{{"result", 9}});
     vantrel::TxClient tx;
     vantrel::InviteTxClient invite;
-    vantrel::TxReserveClient reserve;
-#ifndef NDEBUG
-    std::optional<TXResp> withdrawn;
-    tx.exe("a", "b", 10, "", [&](const TXResp& r) { withdrawn = r; });
+    const auto withdrawn = Run<TXResp>(tx, "a", "b", 10, "");
+    const auto invited = Run<InviteTXResp>(invite, "a", "b", 10, "");
     ASSERT_TRUE(withdrawn);
-    EXPECT_FALSE(withdrawn->err);
-    std::optional<InviteTXResp> invited;
-    invite.exe("a", "b", 10, "", [&](const InviteTXResp& r) { invited = r; });
     ASSERT_TRUE(invited);
+#ifdef NDEBUG
+    EXPECT_EQ(withdrawn->err, "9");
+    EXPECT_EQ(invited->err, "9");
+    EXPECT_EQ(server_->RequestCount("tx"), 1u);
+    EXPECT_EQ(server_->RequestCount("iv_tx"), 1u);
+#else
+    EXPECT_FALSE(withdrawn->err);
+    EXPECT_FALSE(invited->err);
     EXPECT_EQ(invited->inviteBalance, 0.f);
     EXPECT_EQ(server_->RequestCount("tx"), 0u);
+    EXPECT_EQ(server_->RequestCount("iv_tx"), 0u);
 #endif
-    // A reservation still asks the server.
-    ASSERT_TRUE((Run<TXResp>(reserve, "a", "b", 10)));
-    EXPECT_EQ(server_->RequestCount("tx"), 1u);
+    // A reservation asks the server in both.
+    vantrel::TxReserveClient reserve;
+    const auto reserved = Run<TXResp>(reserve, "a", "b", 10);
+    ASSERT_TRUE(reserved);
+    EXPECT_EQ(reserved->err, "9");
 }
 
 TEST_F(RewardClientsTest, ReferralRecordsReadTheirMembers) {
