@@ -42,7 +42,8 @@ class PanelGameScreen : public PanelGame {
     engine::Ref<engine::Transform> m_jumpButton;
     engine::Ref<engine::Text> m_scoreText;
     engine::Ref<engine::GameObject> m_settingRedPoint;
-    // Side buttons packed left to right: "JitterBtn", "SurpriseBtn", "CqgBtn", "KefuBtn".
+    // Side buttons, packed into the places in this order (right to left on the HUD): "JitterBtn",
+    // "SurpriseBtn", "CqgBtn", "KefuBtn".
     std::vector<engine::Ref<engine::Transform>> sideButtons;
     engine::Sequence jumpSequence;
     engine::Sequence tipSequence;

@@ -189,7 +189,8 @@ void BuildFeatureButtons(PanelGameScreen* hud, Transform* root, vantrel::LangCom
     // features registered one (it shows or hides itself), a hidden place-holder otherwise.
     const char* sides[] = {"JitterBtn", "SurpriseBtn", "CqgBtn", "KefuBtn"};
     for (int i = 0; i < 4; ++i) {
-        const Vector2 at{60.f + 92.f * i, -380};
+        // Right to left under the goals, clear of the mascot on the left.
+        const Vector2 at{656.f - 92.f * i, -330};
         GameObject* side = SdkButton(sides[i], root, at);
         if (!side) {
             side = ImageNode(sides[i], root, "side_button", at, {80, 80})->gameObject();

@@ -38,6 +38,12 @@ class RewardCrashTest : public rewards_test::PopupFixture {
     // Runs `scene` in a child on the settings file; the child writes "<amount> <open>" once
     // it is at the point of the kill and then goes on stepping frames until it is killed.
     Report RunAndKill(const std::string& file, const std::function<Report()>& scene) {
+        // The child gets only the forking thread: no other thread may hold a lock then (the
+        // fake server's, a request's), so the server goes and the ad networks fall idle.
+        Settle();
+        server_.reset();
+        engine::DirectAdClient::Network().WaitIdle();
+        engine::MedleyAdClient::Network().WaitIdle();
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         const pid_t pid = fork();
