@@ -1,6 +1,7 @@
 #include "screens/RectGuidance.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,19 @@ TargetBox Measure(engine::Image* target, const engine::Component* mask) {
     return box;
 }
 
+// Takes `image` as a mask's target: hands it to the mask's pointer filter and measures it,
+// the corners kept as the mask's screen corners. None without an image.
+template <class Mask>
+std::optional<TargetBox> TakeTarget(Mask& mask, engine::Image* image) {
+    mask.target = image;
+    if (!image) return std::nullopt;
+    mask.eventPenetrate = mask.template GetComponent<GuidanceEventPenetrate>();
+    if (mask.eventPenetrate) mask.eventPenetrate->SetTargetImage(image);
+    TargetBox box = Measure(image, &mask);
+    for (size_t i = 0; i < 4; ++i) mask.corners[i] = box.screen[i];
+    return box;
+}
+
 // One smoothing step; the value is taken (and true returned) only when it really moved.
 bool Shrink(float& current, float target, float& velocity, float smoothTime) {
     const float next =
@@ -89,13 +103,9 @@ void RectGuidance::OnDestroy() {
 }
 
 void RectGuidance::Init(engine::Image* image) {
-    target = image;
-    if (!image) return;
-    eventPenetrate = GetComponent<GuidanceEventPenetrate>();
-    if (eventPenetrate) eventPenetrate->SetTargetImage(image);
-
-    const TargetBox box = Measure(image, this);
-    for (size_t i = 0; i < 4; ++i) corners[i] = box.screen[i];
+    const std::optional<TargetBox> taken = TakeTarget(*this, image);
+    if (!taken) return;
+    const TargetBox& box = *taken;
     targetOffsetX = engine::Vector2::Distance(box.canvas[0], box.canvas[3]) / 2;
     targetOffsetY = engine::Vector2::Distance(box.canvas[0], box.canvas[1]) / 2;
 
@@ -135,13 +145,9 @@ void CircleGuidance::OnDestroy() {
 }
 
 void CircleGuidance::Init(engine::Image* image) {
-    target = image;
-    if (!image) return;
-    eventPenetrate = GetComponent<GuidanceEventPenetrate>();
-    if (eventPenetrate) eventPenetrate->SetTargetImage(image);
-
-    const TargetBox box = Measure(image, this);
-    for (size_t i = 0; i < 4; ++i) corners[i] = box.screen[i];
+    const std::optional<TargetBox> taken = TakeTarget(*this, image);
+    if (!taken) return;
+    const TargetBox& box = *taken;
     radius = engine::Vector2::Distance(box.canvas[0], box.canvas[2]) / 2;
 
     material = guidance::MaskMaterial(this, engine::kGuideCircleShader);
