@@ -35,6 +35,9 @@ class SecondaryScreenshot : public LevelScreensFixture {
         engine::Input::Reset();
         ASSERT_TRUE(engine::Display::Init(true));
         LevelScreensFixture::SetUp();
+    }
+    // The camera exists before the HUD, as in the game.
+    void BeforeBoard() override {
         auto* cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->set_tag("MainCamera");
         cameraObject->transform()->set_position({0, 0, -10});
