@@ -9,11 +9,13 @@
 #include "board/BoardScene.h"
 #include "engine/assets/Paths.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
+#include "engine/vendors/ShareLoginClient.h"
 #include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/AcquireConfig.h"
@@ -80,6 +82,12 @@ int main(int argc, char** argv) {
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
+    {
+        // The messaging platform's login and share run on its stand-in here.
+        engine::GameObject* shareLogin = engine::GameObject::Create("ShareLoginClient");
+        engine::GameObject::DontDestroyOnLoad(shareLogin);
+        shareLogin->AddComponent<engine::ShareLoginClient>();
+    }
     vantrel::RegisterReferralPanels();
     RegisterAppScenes();
     if (options.level > 0) {

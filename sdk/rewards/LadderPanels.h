@@ -15,7 +15,8 @@ namespace vantrel {
 
 class LadderPanels {
   public:
-    static constexpr std::string_view kRowTemplate = "RedBagItem";
+    // Not "RedBagItem": that name is the envelope fly-in's item.
+    static constexpr std::string_view kRowTemplate = "LadderTierItem";
 
     // Registers whatever is not registered yet; called at start-up after the panel manager
     // is installed.
