@@ -70,15 +70,17 @@ class IADListener {
   public:
     using RewardData = std::optional<std::map<std::string, std::string>>;
     virtual ~IADListener() = default;
-    virtual void OnAdLoaded(ADBase& target) = 0;
-    virtual void OnCached(ADBase& target) = 0;
-    virtual void OnAdShown(ADBase& target) = 0;
-    virtual void OnAdExposured() = 0;
-    virtual void OnRewarded(const RewardData& rewardData) = 0;
-    virtual void OnAdClicked() = 0;
-    virtual void OnVideoCompleted() = 0;
-    virtual void OnAdClosed(ADBase& target) = 0;
-    virtual void OnError(ADBase& target, int errCode, const std::string& errMsg) = 0;
+    // Each event does nothing unless a listener takes it: banners, splashes and native
+    // strips hear only a few of them.
+    virtual void OnAdLoaded(ADBase& /*target*/) {}
+    virtual void OnCached(ADBase& /*target*/) {}
+    virtual void OnAdShown(ADBase& /*target*/) {}
+    virtual void OnAdExposured() {}
+    virtual void OnRewarded(const RewardData& /*rewardData*/) {}
+    virtual void OnAdClicked() {}
+    virtual void OnVideoCompleted() {}
+    virtual void OnAdClosed(ADBase& /*target*/) {}
+    virtual void OnError(ADBase& /*target*/, int /*errCode*/, const std::string& /*errMsg*/) {}
 };
 
 }  // namespace vantrel

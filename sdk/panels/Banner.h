@@ -18,14 +18,7 @@ class Banner : public IADListener, public std::enable_shared_from_this<Banner> {
     void hide();
 
     void OnAdLoaded(ADBase& target) override;
-    void OnCached(ADBase&) override {}
-    void OnAdShown(ADBase&) override {}
-    void OnAdExposured() override {}
-    void OnRewarded(const RewardData&) override {}
     void OnAdClicked() override;
-    void OnVideoCompleted() override {}
-    void OnAdClosed(ADBase&) override {}
-    void OnError(ADBase&, int, const std::string&) override {}
 
     TXBanner* banner() const { return banner_.get(); }
 

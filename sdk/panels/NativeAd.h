@@ -22,11 +22,6 @@ class NativeAd : public IADListener, public std::enable_shared_from_this<NativeA
     void OnAdLoaded(ADBase&) override { _isLoading = false; }
     void OnCached(ADBase&) override { _isLoading = false; }
     void OnAdShown(ADBase&) override { _isLoading = false; }
-    void OnAdExposured() override {}
-    void OnRewarded(const RewardData&) override {}
-    void OnAdClicked() override {}
-    void OnVideoCompleted() override {}
-    void OnAdClosed(ADBase&) override {}
     void OnError(ADBase&, int, const std::string&) override { _isLoading = false; }
 
     TXNative* longAd() const { return nativeAd.get(); }

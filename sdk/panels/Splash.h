@@ -17,14 +17,7 @@ class Splash : public IADListener, public std::enable_shared_from_this<Splash> {
     void show();
 
     void OnAdLoaded(ADBase& target) override;
-    void OnCached(ADBase&) override {}
-    void OnAdShown(ADBase&) override {}
-    void OnAdExposured() override {}
-    void OnRewarded(const RewardData&) override {}
     void OnAdClicked() override;
-    void OnVideoCompleted() override {}
-    void OnAdClosed(ADBase&) override {}
-    void OnError(ADBase&, int, const std::string&) override {}
 
     ADBase* current() const { return splash.get(); }
 
