@@ -409,6 +409,9 @@ void RewardVideo::OnAdClosed(ADBase& target) {
         // The result belongs to this video: a later one starts from no reward.
         const bool earned = _isCanReward;
         _isCanReward = false;
+        // The answer is decided now; the watch waits out the configured delay as well.
+        answerDeadline_ = std::max(answerDeadline_, engine::Time::unscaledTimeAsDouble() +
+                                                        _rewardDelayTime + kAnswerTimeout);
         _schedule(_rewardDelayTime, [earned](RewardVideo& pool) {
             pool.OnExecReward(pool._isForcedReward || earned);
         });

@@ -395,6 +395,20 @@ TEST_F(RewardVideoTest, NoAnswerWithinTheTimeOutAnswersFailureOnce) {
     EXPECT_EQ(a.heard, (std::vector<bool>{false}));
 }
 
+// The configured delay runs from the close; the answer watch never cuts it short.
+TEST_F(RewardVideoTest, ARewardDelayLongerThanTheAnswerWatchStillPays) {
+    Configure({{"VideoRewardCfg", "100,0"}});
+    Direct().ScriptShow({Outcome::Complete});
+    LoadOne("tx-pos");
+    Answers a;
+    ShowAndSettle(a);
+    ASSERT_EQ(Direct().ShowRequests(), 1);
+    Step(static_cast<int>(95.f / kFrame));
+    EXPECT_TRUE(a.heard.empty());
+    Step(static_cast<int>(10.f / kFrame));
+    EXPECT_EQ(a.heard, (std::vector<bool>{true}));
+}
+
 TEST_F(RewardVideoTest, NetworkThreadCallbacksReachThePoolOnlyOnTheMainThread) {
     const std::thread::id main = std::this_thread::get_id();
     Configure({{"VideoCfg", "1,0,0,1"}});
