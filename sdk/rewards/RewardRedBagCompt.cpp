@@ -154,8 +154,10 @@ void RewardRedBagCompt::switchView(int type) {
 void RewardRedBagCompt::refreshAmounts() {
     const std::string reward = YuanText(_amount);
     CommFun::SetLabel(Lb_Reward, Language::G_BALANCE1(), std::optional<std::string_view>(reward));
-    const std::string balance =
-        YuanText(static_cast<std::int64_t>(RedBag::ins().Balance()) + _amount);
+    // The balance as it will be after this envelope: an amount credited before it opened is
+    // already in it.
+    const std::string balance = YuanText(static_cast<std::int64_t>(RedBag::ins().Balance()) +
+                                         (_isHideAddBalance ? _amount : 0));
     CommFun::SetLabel(Lb_Balance, Language::G_BALANCE2(), std::optional<std::string_view>(balance));
 }
 

@@ -162,6 +162,19 @@ TEST_F(RewardRedBagTest, TheCreditIsStoredWhenTheCloseIsAskedAndOnlyOnce) {
     EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), 103), 1);  // REWARD_RB_CLICK
 }
 
+TEST_F(RewardRedBagTest, AnAmountCreditedBeforeItOpensIsNotCountedTwice) {
+    Cash();
+    HudButton();
+    Bag().AddBalance(193);
+    RewardRedBagCompt* panel = Open([](RewardRedBagCompt& p) { p.setAmount(100, false); });
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(TextAt(P("Lb_Reward")).find("1"), std::string::npos) << TextAt(P("Lb_Reward"));
+    EXPECT_NE(TextAt(P("Lb_Balance")).find("1.93"), std::string::npos) << TextAt(P("Lb_Balance"));
+    Click(P("Btn_ContinueBtn"));
+    Seconds(3.f);
+    EXPECT_EQ(Bag().Balance(), 193);
+}
+
 TEST_F(RewardRedBagTest, WithoutAShownHudButtonItClosesWithoutTheFlight) {
     Cash();
     RewardRedBagCompt* panel = Open([](RewardRedBagCompt& p) { p.setAmount(77, true); });
