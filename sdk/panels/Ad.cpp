@@ -65,8 +65,8 @@ void Ad::Install() {
     services.adInitGMGY = [] { ins().InitGMGY(); };
     services.adInitDANGY = [] { ins().InitDANGY(); };
     services.showRewardVideo = [](int id, int from, std::function<void(bool)> cb) {
-        // Every caller passes no position id; a number other than 0 names one.
-        ins().ShowRewardVideo(id == 0 ? std::string() : std::to_string(id), from, std::move(cb));
+        // The game's screens name no position id with 0 or -1; a positive number names one.
+        ins().ShowRewardVideo(id <= 0 ? std::string() : std::to_string(id), from, std::move(cb));
     };
     VantrelSDK::SetServices(std::move(services));
     VaAppConfig::AdNetworkType = [] { return Type(); };

@@ -120,6 +120,23 @@ TEST_F(BoosterVideoTest, WatchedToTheEndTheBoosterIsGranted) {
     EXPECT_FALSE(hammer->isSelect) << "the grant does not select the booster";
 }
 
+// The usual case after the first video: the pool already holds a loaded one.
+TEST_F(BoosterVideoTest, AVideoAlreadyInThePoolPlaysForTheBooster) {
+    vantrel::RewardVideo& pool = vantrel::Ad::ins().rewardVideo();
+    pool.Load("", nullptr);
+    ASSERT_TRUE(StepUntilReal(
+        [&pool] {
+            engine::DirectAdClient::Network().WaitIdle();
+            return pool.IsReady();
+        },
+        20));
+    TapBooster();
+    StepSeconds(StandInVideoOverlay::kDurationSeconds + 0.2f);
+    PressClose();
+    SettleAfterClose();
+    EXPECT_EQ(hammer->itemNums, 1);
+}
+
 TEST_F(BoosterVideoTest, ClosedEarlyNothingIsGranted) {
     TapBooster();
     StepSeconds(2.f);
