@@ -27,7 +27,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/vendors/StandInVideoOverlay.h"
+#include "framework/AudioControl.h"
 #include "framework/Storage.h"
+#include "framework/UserUtility.h"
 #include "screens/CanvasGuideScreen.h"
 #include "screens/PanelMainScreen.h"
 #include "screens/PanelWinScreen.h"
@@ -283,6 +285,19 @@ TEST_F(PlayThrough, LaunchConsentLevelOneWonWinScreenNextLevel) {
     EXPECT_EQ(engine::FindObjectOfType<PanelWinScreen>(), nullptr);
     EXPECT_EQ(engine::FindObjectOfType<CanvasGuideScreen>(), nullptr);
     EXPECT_FALSE(gc()->isOver());
+}
+
+// A relaunch takes the player's stored profile, not only the highest level the SDK saw won.
+TEST_F(PlayThrough, ARelaunchResumesTheStoredProfile) {
+    engine::Settings& stored = engine::Settings::Shared();
+    stored.SetInt(UserUtility::kLevelKey, 3);
+    stored.SetInt(UserUtility::kCoinKey, 40);
+    StorageMgr::Storage::setInt(UserUtility::kSdkMaxLevelKey, 2);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("kovakovaScene"));
+    Step(5);
+    ASSERT_NE(AudioControl::_instance.get(), nullptr) << "the scene places the audio manager";
+    EXPECT_EQ(UserUtility::Instance()->NowLevel(), 3);
+    EXPECT_EQ(UserUtility::Instance()->Gold(), 40);
 }
 
 }  // namespace
