@@ -20,8 +20,8 @@ using namespace engine;
 // Pop-ups over everything the game shows, the start screen included.
 constexpr int kLayersOrder = 100;
 
-// The main scene: the SDK root, the audio manager, the camera, the pop-up layers, the board with its HUD, and the
-// start screen, which starts the SDK and then the player's level.
+// The main scene: the SDK root, the audio manager, the camera, the pop-up layers, the board with
+// its HUD, and the start screen, which starts the SDK and then the player's level.
 void BuildMainScene() {
     BuildScope scope;
     vantrel::VantrelSDK::CreateRoot();

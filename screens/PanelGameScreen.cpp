@@ -92,7 +92,12 @@ void PanelGameScreen::RemoveEvent() {
                    vantrel::EventHandler::Bind(this, &PanelGameScreen::onPlaySound), this);
 }
 
+void PanelGameScreen::OnEnable() {
+    if (started_) refreshBtn();
+}
+
 void PanelGameScreen::OnStart() {
+    started_ = true;
     if (static_cast<int>(redBagBtnList.size()) != kRewardButtons)
         engine::Log::Error("PanelGame: the HUD needs exactly " + std::to_string(kRewardButtons) +
                            " reward buttons, it has " + std::to_string(redBagBtnList.size()) +

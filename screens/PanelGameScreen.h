@@ -97,10 +97,14 @@ class PanelGameScreen : public PanelGame {
     void OnAwake() override;
     void RegistEvent() override;
     void OnStart() override;
+    // Each later showing lays the reward row out again: the SDK's switches arrive with the
+    // remote configuration, after the HUD first ran.
+    void OnEnable() override;
     void RemoveEvent() override;
     void Update() override;
 
   private:
+    bool started_ = false;
     void _setMoveText();
     void updateCollectNum(const std::any& goalId);
     void RelayoutGoals();

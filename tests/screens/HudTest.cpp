@@ -116,6 +116,19 @@ TEST_F(Hud, RewardRowArch) {
     EXPECT_FALSE(hud->redBagParent->gameObject()->activeSelf()) << "no cash mode, no reward row";
 }
 
+TEST_F(Hud, TheRewardRowFollowsSwitchesThatArriveAfterTheFirstRun) {
+    ShowHud();
+    ASSERT_FALSE(hud->redBagParent->gameObject()->activeSelf());
+    CashMode(
+        {{"IsOpenQD", 1}, {"IsOpenDZP", 1}, {"IsOpenMS", 0}, {"IsOpenST", 1}, {"IsOpenGG", 0}});
+    hud->gameObject()->SetActive(false);
+    ShowHud();
+    EXPECT_TRUE(hud->redBagParent->gameObject()->activeSelf());
+    std::vector<bool> shown;
+    for (const auto& b : hud->redBagBtnList) shown.push_back(b->activeSelf());
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false, true, false}));
+}
+
 TEST_F(Hud, AnythingButFiveRewardButtonsIsAStartUpErrorNotACrash) {
     hud->redBagBtnList.pop_back();
     hud->OnStart();
