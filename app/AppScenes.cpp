@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "framework/AudioControl.h"
+#include "framework/LaunchScript.h"
 #include "framework/LayerControl.h"
 #include "screens/LevelScreens.h"
 #include "screens/PanelMainScreen.h"
@@ -20,14 +21,18 @@ using namespace engine;
 // Pop-ups over everything the game shows, the start screen included.
 constexpr int kLayersOrder = 100;
 
-// The main scene: the SDK root, the audio manager, the camera, the pop-up layers, the board with
-// its HUD, and the start screen, which starts the SDK and then the player's level.
+// The main scene: the SDK root, the audio manager, the launch component, the camera, the pop-up
+// layers, the board with its HUD, and the start screen, which starts the SDK and then the player's
+// level.
 void BuildMainScene() {
     BuildScope scope;
     vantrel::VantrelSDK::CreateRoot();
     // Persistent: it loads the player's profile on waking, before the start screen reads the
     // level, and plays the game's music and sounds.
     if (!AudioControl::_instance) AudioControl::Create(nullptr);
+    // Preloads the indexed assets, applies the developer switches; developer mode adds its
+    // overlay to this object.
+    GameObject::Create("LaunchScript")->AddComponent<LaunchScript>();
 
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->set_tag("MainCamera");

@@ -28,6 +28,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/AudioControl.h"
+#include "framework/LaunchScript.h"
 #include "framework/Storage.h"
 #include "framework/UserUtility.h"
 #include "screens/CanvasGuideScreen.h"
@@ -287,7 +288,8 @@ TEST_F(PlayThrough, LaunchConsentLevelOneWonWinScreenNextLevel) {
     EXPECT_FALSE(gc()->isOver());
 }
 
-// A relaunch takes the player's stored profile, not only the highest level the SDK saw won.
+// The main scene's start-up components are there, and a relaunch takes the player's stored
+// profile, not only the highest level the SDK saw won.
 TEST_F(PlayThrough, ARelaunchResumesTheStoredProfile) {
     engine::Settings& stored = engine::Settings::Shared();
     stored.SetInt(UserUtility::kLevelKey, 3);
@@ -296,6 +298,7 @@ TEST_F(PlayThrough, ARelaunchResumesTheStoredProfile) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("kovakovaScene"));
     Step(5);
     ASSERT_NE(AudioControl::_instance.get(), nullptr) << "the scene places the audio manager";
+    EXPECT_NE(LaunchScript::_instance.get(), nullptr) << "and the launch component";
     EXPECT_EQ(UserUtility::Instance()->NowLevel(), 3);
     EXPECT_EQ(UserUtility::Instance()->Gold(), 40);
 }

@@ -106,6 +106,7 @@ TEST(DevAssistantLayout, GridCellsButtonsAndLabelsFollowTheScreen) {
 }
 
 TEST_F(DevAssistantGrid, NothingActsWhileThePackagedSwitchIsOff) {
+    ConfigDev::i()->IsTimeScale = false;
     BlankJump();
     auto* dev = launch->GetComponent<DevAssistantGUI>();
     ASSERT_NE(dev, nullptr) << "added all the same";
