@@ -18,7 +18,8 @@ namespace {
 using Json = LocalApiServer::Json;
 
 constexpr int kCashPrize = 6;
-constexpr int kEnvelopePrize = 30;
+// The surprise box pays a win as a red-envelope amount (kind 4), the one kind it opens.
+constexpr int kEnvelopePrize = 4;
 constexpr int kBoxWinPercent = 70;
 constexpr int kBoxMinFen = 10;
 constexpr int kBoxMaxFen = 50;

@@ -202,6 +202,19 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
     };
     EXPECT_EQ(draws(7), draws(7));
 
+    // Every won box draw is a red-envelope amount, the prize the box pays out.
+    Make(PackagedOptions());
+    int won = 0;
+    for (int i = 0; i < 5; ++i) {
+        const Json box = Call(Signed("cj", {{"id", "box-user"}, {"v2", "1"}})).body;
+        ASSERT_EQ(box["result"], 0);
+        if (box["awards"] == 0) continue;
+        ++won;
+        EXPECT_EQ(box["objId"], 4);
+        EXPECT_GT(box["objCount"].get<double>(), 0);
+    }
+    EXPECT_GT(won, 0);
+
     // A wheel of one cash slot: its token pays exactly its amount, once.
     LocalApiServer::Options o = PackagedOptions();
     o.config["dzp_act_awards"] = Json::array({Json{{"id", 4}, {"type", 6}, {"amount", 0.3}}});
