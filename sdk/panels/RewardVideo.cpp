@@ -1,6 +1,7 @@
 #include "sdk/panels/RewardVideo.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "engine/text/Numbers.h"
@@ -368,6 +369,9 @@ void RewardVideo::OnCached(ADBase& target) {
 }
 
 void RewardVideo::OnAdShown(ADBase& target) {
+    // On screen, the video is the player's to watch as long as they like: the answer watch
+    // waits for its close.
+    if (showing_.get() == &target) answerDeadline_ = std::numeric_limits<double>::infinity();
     EventMgr::ins().send(EVENT_KEY::PAUSE_BGM);
     if (Ad::Type() == static_cast<int>(ADType::Medley)) StoreOrigin(target);
     RingStorage::day().deleteValue(LOCALKEY::FORCED_SHOWAD_CCT);
@@ -410,8 +414,7 @@ void RewardVideo::OnAdClosed(ADBase& target) {
         const bool earned = _isCanReward;
         _isCanReward = false;
         // The answer is decided now; the watch waits out the configured delay as well.
-        answerDeadline_ = std::max(answerDeadline_, engine::Time::unscaledTimeAsDouble() +
-                                                        _rewardDelayTime + kAnswerTimeout);
+        answerDeadline_ = engine::Time::unscaledTimeAsDouble() + _rewardDelayTime + kAnswerTimeout;
         _schedule(_rewardDelayTime, [earned](RewardVideo& pool) {
             pool.OnExecReward(pool._isForcedReward || earned);
         });

@@ -6,8 +6,8 @@
 // Callback contract of show(): `cb` runs exactly once, on the main thread, never inside the
 // call: true only for a video its network reported as rewarded (or with a remote switch that
 // grants without one), false for a refusal, an error, a close without reward, a later show
-// that took its place, or no answer within kAnswerTimeout seconds of real time (counted again
-// from the close, after the configured reward delay).
+// that took its place, or no answer within kAnswerTimeout seconds of real time (not counted
+// while the video is on screen, and counted again from its close after the reward delay).
 #include <functional>
 #include <memory>
 #include <string>

@@ -409,6 +409,34 @@ TEST_F(RewardVideoTest, ARewardDelayLongerThanTheAnswerWatchStillPays) {
     EXPECT_EQ(a.heard, (std::vector<bool>{true}));
 }
 
+// A player may leave the video on screen longer than the watch: it counts only unanswered
+// waits.
+TEST_F(RewardVideoTest, AVideoLeftOnScreenPastTheAnswerWatchStillPays) {
+    Direct().ScriptShow({Outcome::Silent});
+    LoadOne("tx-pos");
+    Answers a;
+    Ad::ins().ShowRewardVideo("", 10022, a.cb());
+    Settle(3);
+    std::shared_ptr<engine::StandInAd> shown;
+    for (auto& ad : Direct().Ads())
+        if (ad->ShowCount() == 1) shown = ad;
+    ASSERT_TRUE(shown);
+    shown->Fire([](engine::AdListener& l) {
+        l.OnShown();
+        l.OnExposed();
+    });
+    Settle(3);
+    Step(static_cast<int>(90.f / kFrame));
+    EXPECT_TRUE(a.heard.empty());
+    shown->Fire([](engine::AdListener& l) {
+        l.OnCompleted();
+        l.OnRewarded({{"rewardName", "reward"}});
+        l.OnClosed();
+    });
+    Settle(90);
+    EXPECT_EQ(a.heard, (std::vector<bool>{true}));
+}
+
 TEST_F(RewardVideoTest, NetworkThreadCallbacksReachThePoolOnlyOnTheMainThread) {
     const std::thread::id main = std::this_thread::get_id();
     Configure({{"VideoCfg", "1,0,0,1"}});
