@@ -131,6 +131,13 @@ TEST_F(LocalApiServerTest, ServesASignedConfigurationWithTheCashFeaturesOn) {
     EXPECT_EQ(reply.body["servertime"], 1700000000);
     // Members of the packaged configuration stay.
     EXPECT_EQ(config["AppId"], "kovakova");
+    // The level reward takes the wheel up to the first rate and the closed envelope up to the
+    // second: each of the three rewards keeps a share.
+    const int wheel = config["LevelRewardUseDaZhuanPanRate"];
+    const int closed = config["LevelRewardUseCloseRedbagRate"];
+    EXPECT_LT(0, wheel);
+    EXPECT_LT(wheel, closed);
+    EXPECT_LT(closed, 100);
 }
 
 TEST_F(LocalApiServerTest, SyncKeepsTheLatestBalanceClaimAndAnswersPulls) {
