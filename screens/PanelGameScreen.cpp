@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/AudioControl.h"
@@ -474,9 +475,15 @@ void PanelGameScreen::checkScoreModel() {
                 btn->set_position(m_scoreText->transform()->parent()->position());
         EventMgr::ins().send(EVENT_KEY::UPDATE_RED_BALANCE);
     }
+    // The places are read from the anchors: the layout pass skips hidden buttons and has not
+    // run at all before the first frame, so their local positions may still be the centre.
+    engine::Canvas::ForceUpdateCanvases();
     std::vector<float> xs;
-    for (const auto& b : sideButtons)
-        if (b) xs.push_back(b->position().x);
+    for (const auto& b : sideButtons) {
+        if (!b) continue;
+        if (b->IsRect()) static_cast<engine::RectTransform*>(b.get())->ApplyLayout();
+        xs.push_back(b->position().x);
+    }
     size_t k = 0;
     for (const auto& b : sideButtons) {
         if (!b || !b->gameObject()->activeInHierarchy()) continue;

@@ -150,4 +150,14 @@ engine::Image* PanelTemplates::Picture(engine::Transform* parent, std::string_vi
     return image;
 }
 
+engine::Button* PanelTemplates::PictureButton(engine::Transform* parent, std::string_view name,
+                                              engine::SpritePtr sprite, Vector2 position,
+                                              Vector2 size) {
+    engine::Image* image = Picture(parent, name, std::move(sprite), position, size);
+    image->raycastTarget = true;
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    return button;
+}
+
 }  // namespace vantrel

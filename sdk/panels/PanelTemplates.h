@@ -72,9 +72,14 @@ class PanelTemplates {
     // The round corner cross.
     static engine::Button* CloseIcon(engine::Transform* parent, std::string_view name,
                                      PanelTheme theme, engine::Vector2 position);
+    // A decoration: it lets taps through to what lies under it.
     static engine::Image* Picture(engine::Transform* parent, std::string_view name,
                                   engine::SpritePtr sprite, engine::Vector2 position,
                                   engine::Vector2 size);
+    // A picture that is itself a button: it takes the taps on it.
+    static engine::Button* PictureButton(engine::Transform* parent, std::string_view name,
+                                         engine::SpritePtr sprite, engine::Vector2 position,
+                                         engine::Vector2 size);
 };
 
 }  // namespace vantrel

@@ -76,13 +76,11 @@ void CqgCompt::RegisterTemplate() {
 
 void CqgBtnCompt::RegisterTemplate() {
     engine::Templates::Register("CqgBtn", [](engine::Transform* parent) {
-        engine::Image* icon = PanelTemplates::Picture(
+        engine::Button* button = PanelTemplates::PictureButton(
             parent, "CqgBtn", rewards::Art(PanelTheme::Normal, "piggy"), {0, 0}, {84, 70});
-        auto* button = icon->gameObject()->AddComponent<engine::Button>();
-        button->targetGraphic = icon;
-        auto* compt = icon->gameObject()->AddComponent<CqgBtnCompt>();
+        auto* compt = button->gameObject()->AddComponent<CqgBtnCompt>();
         rewards::OnClick(button, compt, [compt] { compt->onClick(); });
-        return icon->gameObject();
+        return button->gameObject();
     });
 }
 

@@ -75,11 +75,9 @@ void RouletteCompt::RegisterTemplate() {
                                 {kWheelCentre.x, kWheelCentre.y + 262}, {64, 92})
             ->raycastTarget = false;
 
-        engine::Image* hub = PanelTemplates::Picture(body, "Btn_Start", Art(theme, "wheel_hub"),
-                                                     kWheelCentre, {150, 150});
-        auto* start = hub->gameObject()->AddComponent<engine::Button>();
-        start->targetGraphic = hub;
-        PanelTemplates::Label(hub->transform(), "Text", "抽奖", 36, {0, 0}, {120, 60},
+        engine::Button* start = PanelTemplates::PictureButton(
+            body, "Btn_Start", Art(theme, "wheel_hub"), kWheelCentre, {150, 150});
+        PanelTemplates::Label(start->transform(), "Text", "抽奖", 36, {0, 0}, {120, 60},
                               {1, 1, 1, 1});
         rewards::OnClick(start, panel, [panel] { panel->onBtn0(); });
         panel->startBtn = start;

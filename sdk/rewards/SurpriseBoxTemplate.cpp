@@ -72,20 +72,18 @@ void SurpriseBoxCompt::RegisterTemplate() {
 
 void SurpriseBtnCompt::RegisterTemplate() {
     engine::Templates::Register("SurpriseBtn", [](engine::Transform* parent) {
-        engine::Image* icon = PanelTemplates::Picture(
+        engine::Button* button = PanelTemplates::PictureButton(
             parent, "SurpriseBtn", rewards::Art(PanelTheme::Normal, "surprise_box"), {0, 0},
             {80, 80});
-        auto* button = icon->gameObject()->AddComponent<engine::Button>();
-        button->targetGraphic = icon;
-        auto* compt = icon->gameObject()->AddComponent<SurpriseBtnCompt>();
+        auto* compt = button->gameObject()->AddComponent<SurpriseBtnCompt>();
         compt->RedPoint =
-            PanelTemplates::Picture(icon->transform(), "RedPoint",
+            PanelTemplates::Picture(button->transform(), "RedPoint",
                                     rewards::Art(PanelTheme::Normal, "event_red_point"), {30, 30},
                                     {22, 22})
                 ->gameObject();
         compt->RedPoint->SetActive(false);
         rewards::OnClick(button, compt, [compt] { compt->onOpen(); });
-        return icon->gameObject();
+        return button->gameObject();
     });
 }
 

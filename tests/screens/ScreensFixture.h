@@ -41,8 +41,11 @@ class ScreensFixture : public testing_support::EngineFixture {
         engine::Random::InitState(777);
         ClearStore();
         InstallScreens();
+        BeforeScene();
         BuildScene();
     }
+    // For fixtures that register templates or configuration the scene's build reads.
+    virtual void BeforeScene() {}
     // The board's scene as the app builds it, the controller begun and the HUD shown.
     void BuildScene() {
         GameControll::ResetBusyCounters();
