@@ -94,7 +94,9 @@ void PanelGameScreen::RemoveEvent() {
 }
 
 void PanelGameScreen::OnEnable() {
-    if (started_) refreshBtn();
+    if (!started_) return;
+    refreshBtn();
+    packSideButtons();
 }
 
 void PanelGameScreen::OnStart() {
@@ -475,19 +477,25 @@ void PanelGameScreen::checkScoreModel() {
                 btn->set_position(m_scoreText->transform()->parent()->position());
         EventMgr::ins().send(EVENT_KEY::UPDATE_RED_BALANCE);
     }
-    // The places are read from the anchors: the layout pass skips hidden buttons and has not
-    // run at all before the first frame, so their local positions may still be the centre.
-    engine::Canvas::ForceUpdateCanvases();
-    std::vector<float> xs;
-    for (const auto& b : sideButtons) {
-        if (!b) continue;
-        if (b->IsRect()) static_cast<engine::RectTransform*>(b.get())->ApplyLayout();
-        xs.push_back(b->position().x);
+    packSideButtons();
+}
+
+void PanelGameScreen::packSideButtons() {
+    if (sideSlotsX_.empty()) {
+        // The places are read once, from the anchors: the layout pass skips hidden buttons and
+        // has not run at all before the first frame, so their local positions may still be
+        // the centre. Later packings reuse them, never the places already moved to.
+        engine::Canvas::ForceUpdateCanvases();
+        for (const auto& b : sideButtons) {
+            if (!b) continue;
+            if (b->IsRect()) static_cast<engine::RectTransform*>(b.get())->ApplyLayout();
+            sideSlotsX_.push_back(b->position().x);
+        }
     }
     size_t k = 0;
     for (const auto& b : sideButtons) {
         if (!b || !b->gameObject()->activeInHierarchy()) continue;
-        if (k < xs.size()) b->set_position({xs[k], b->position().y, 0});
+        if (k < sideSlotsX_.size()) b->set_position({sideSlotsX_[k], b->position().y, 0});
         ++k;
     }
 }

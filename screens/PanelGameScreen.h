@@ -97,14 +97,17 @@ class PanelGameScreen : public PanelGame {
     void OnAwake() override;
     void RegistEvent() override;
     void OnStart() override;
-    // Each later showing lays the reward row out again: the SDK's switches arrive with the
-    // remote configuration, after the HUD first ran.
+    // Each later showing lays the reward row out and packs the side buttons again: the SDK's
+    // switches arrive with the remote configuration, after the HUD first ran.
     void OnEnable() override;
     void RemoveEvent() override;
     void Update() override;
 
   private:
+    // The k-th shown side button takes the k-th of these places (world x).
+    void packSideButtons();
     bool started_ = false;
+    std::vector<float> sideSlotsX_;
     void _setMoveText();
     void updateCollectNum(const std::any& goalId);
     void RelayoutGoals();

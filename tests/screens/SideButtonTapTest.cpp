@@ -113,5 +113,22 @@ TEST_F(SideButtonTap, PackingAfterTheButtonsWereDrawnUsesTheHiddenButtonsPlaces)
     ExpectEachTapReachesItsButton();
 }
 
+// A button the SDK shows after the HUD first ran takes its place when a level shows the HUD
+// again, and the others move back to theirs.
+TEST_F(SideButtonTap, AButtonShownLaterTakesItsPlaceAtTheNextShowing) {
+    engine::Transform* surprise = Side("SurpriseBtn");
+    ASSERT_TRUE(surprise);
+    surprise->gameObject()->SetActive(false);
+    hud->gameObject()->SetActive(false);
+    ShowHud();
+    EXPECT_NEAR(DrawnCentre(Side("CqgBtn")).x, 656, 0.5f) << "alone, it takes the first place";
+    surprise->gameObject()->SetActive(true);
+    hud->gameObject()->SetActive(false);
+    ShowHud();
+    gc->StartLevel(1);
+    StepSeconds(4);
+    ExpectEachTapReachesItsButton();
+}
+
 }  // namespace
 }  // namespace screens_tests
