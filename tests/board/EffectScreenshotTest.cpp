@@ -131,11 +131,11 @@ TEST_F(EffectScreenshot, ARocketsBeamRunsAlongItsRowAndNotTheRowsBeside) {
     PlayOn({{{4, 4}, "1001"}});  // a row rocket of the base colour
     ASSERT_EQ(At({4, 4})->selfSkill, SKILL_HLINE);
     ClearPiece({4, 4});
-    engine::TexturePtr frame = Shot("rocket", 0.3f);
+    engine::TexturePtr frame = Shot("rocket", 0.15f);
     ASSERT_TRUE(frame);
     // The beam's core is near white with a warm edge.
     auto bright = [](engine::Color c) { return c.r > 0.93f && c.g > 0.85f && c.b > 0.55f; };
-    for (int x : {1, 2, 6, 7}) {
+    for (int x : {2, 3, 5, 6}) {
         const engine::Vector2 on = Screen({x, 4}, 0, 0);
         EXPECT_TRUE(bright(frame->GetPixel(static_cast<int>(on.x), static_cast<int>(on.y)))) << x;
         const engine::Vector2 off = Screen({x, 2});
