@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/BoardEffects.h"
 #include "board/BoardServices.h"
 #include "board/CollectMoveContorl.h"
 #include "board/EffectManager.h"
@@ -130,6 +131,7 @@ void InstallBoardLink() {
 void RegisterBoardTemplates() {
     InstallBoardLink();
     CollectMoveContorl::RegisterTemplate();
+    RegisterBoardEffectTemplates();
     // "GridPrefab(Clone)" is 17 characters: the board keeps the first 17 when it appends a
     // piece's cell to its name.
     RegisterIfMissing("GridPrefab", [](Transform* parent) {

@@ -1,8 +1,9 @@
 #pragma once
 // The board's object templates and scene: the piece carrier "GridPrefab", the two background
-// tiles with their border pieces, one view template per sprite of the "board" art atlas, and
-// a builder that puts the controller, its board roots, the pools and the HUD into a scene
-// (the screens' template "PanelGame" when one is registered, else a bare HUD).
+// tiles with their border pieces, one view template per sprite of the "board" art atlas, the
+// effect templates (board/BoardEffects.h), and a builder that puts the controller, its board
+// roots, the pools and the HUD into a scene (the screens' template "PanelGame" when one is
+// registered, else a bare HUD).
 #include <string>
 
 #include "engine/core/Transform.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/BoardEffects.h"
 #include "board/BoardServices.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
@@ -33,21 +34,6 @@ constexpr float kSkeletonScale = 140.f;
 
 std::string FlySkin(int gid) {
     return "block_" + std::to_string(gid) + "_Fly";
-}
-
-// The screens may bring their own butterfly; otherwise the packaged skeleton is used.
-void EnsureButterflyTemplate() {
-    if (engine::Templates::Has(kButterfly)) return;
-    engine::Templates::Register(kButterfly, [](engine::Transform* parent) {
-        engine::GameObject* go = engine::GameObject::Create(kButterfly, parent);
-        go->AddComponent<useItemSpine>();
-        engine::GameObject* body = engine::GameObject::Create("Body", go->transform());
-        body->transform()->set_localScale({kSkeletonScale, kSkeletonScale, 1});
-        auto* player = body->AddComponent<engine::SkeletonPlayer>();
-        player->skeletonName = kButterfly;
-        player->sortingOrder = 400;  // above the pieces
-        return go;
-    });
 }
 
 // Shows the skin and animation on the object's skeleton, when it has one.
@@ -146,6 +132,21 @@ void LandMiss(const Flight& f) {
 }
 
 }  // namespace
+
+// The screens may bring their own butterfly; otherwise the packaged skeleton is used.
+void RegisterButterflyTemplate() {
+    if (engine::Templates::Has(kButterfly)) return;
+    engine::Templates::Register(kButterfly, [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create(kButterfly, parent);
+        go->AddComponent<useItemSpine>();
+        engine::GameObject* body = engine::GameObject::Create("Body", go->transform());
+        body->transform()->set_localScale({kSkeletonScale, kSkeletonScale, 1});
+        auto* player = body->AddComponent<engine::SkeletonPlayer>();
+        player->skeletonName = kButterfly;
+        player->sortingOrder = 400;  // above the pieces
+        return go;
+    });
+}
 
 void GameControll::tianXiaoSkill(GridPos mpos, SKILL_TYPE skillType, ELIMATE_TYPE /*eType*/,
                                  bool playSound, bool /*elimatePanbian*/,
@@ -285,7 +286,7 @@ void GameControll::createTianXiaoAni(std::string_view /*objName*/, GridPos start
                                      std::function<void()> action, int gid) {
     const engine::Vector3 from = getPositionByPointOfParentGg(startPos.x, startPos.y, 0);
     const engine::Vector3 to = getPositionByPointOfParentGg(endPos.x, endPos.y, 0);
-    EnsureButterflyTemplate();
+    RegisterButterflyTemplate();
     engine::GameObject* go = EffectManager::getPoolObj(kButterfly, nullptr);
     engine::Sequence flight = engine::Tweens::Sequence();
     if (go) {
@@ -312,7 +313,7 @@ void GameControll::createTianXiaoAni(std::string_view /*objName*/, GridPos start
 }
 
 void GameControll::playFlyAniBoom(int gid, GridPos pos) {
-    EnsureButterflyTemplate();
+    RegisterButterflyTemplate();
     engine::GameObject* go = EffectManager::getPoolObj(kButterfly, nullptr);
     if (!go) return;
     go->transform()->set_position(getPositionByPointOfParentGg(pos.x, pos.y, 0));

@@ -91,6 +91,28 @@ class BoardFixture : public testing_support::EngineFixture {
         return Map("1", BaseCells(cells));
     }
 
+    // A level in play on the base board of four colours with `cells` laid over it, and one
+    // goal that is never met. The caller acts at once: a board without a move is reshuffled.
+    void PlayOn(const std::vector<std::pair<GridPos, std::string>>& cells = {}) {
+        UseColours(4);
+        Build(BaseMap(cells));
+        gc->moveStep = 10;
+        gc->_panelGame->clearnGoalParent();
+        gc->_panelGame->initGoalItem("6", 50, 0);
+        gc->isTarget = false;
+        gc->isOver(false);
+        gc->isStop = false;
+        gc->ChangeGameState(STATE_GAME);
+    }
+
+    // Clears the centre piece of `cell` as a match does (a special fires).
+    void ClearPiece(GridPos cell) {
+        gridControll* p = At(cell);
+        ASSERT_NE(p, nullptr) << cell;
+        p->setWillBeClearn(true);
+        p->clearnSelfObj(ELIMATE_NORMAL, false);
+    }
+
     // A swap as the touch input makes it: press on `first`, drag onto `second`.
     void Swap(GridPos first, GridPos second) {
         gc->firstClick = At(first);

@@ -140,8 +140,14 @@ TEST_F(Boosters, TheRowAndColumnBoosterClearsBothLinesAndCountsTwoRockets) {
         gone.insert({4, i});
     }
     const int scoreBefore = gc->score;
-    ExpectGone(before, gone);
+    // Until both sweeps have left the board, before the refill's cascades may score.
+    ASSERT_TRUE(StepUntil(
+        [] {
+            return GameControll::GameBoomCount() == 0 && GameControll::GameClearningCount() == 0;
+        },
+        600));
     EXPECT_EQ(gc->score, scoreBefore) << "nothing is scored";
+    ExpectGone(before, gone);
     EXPECT_EQ(gc->moveStep, 10);
     EXPECT_FALSE(gc->hadMove);
 }

@@ -315,14 +315,6 @@ TEST_F(Clearing, AGoalPieceReservesItsGoalAndFliesFromItsViewToTheGoalWidget) {
     const auto listener = DispathMethod::MethodDelgate::Owned(
         gc, [&](const std::any& v) { flights.push_back(std::any_cast<engine::Vector3>(v)); });
     DispathMethod::registerEvent("goalItemEventGoal1", listener);
-    // The removal burst of matchable pieces, with the stand-in skeletal player (templates stay
-    // registered for the rest of the run).
-    if (!engine::Templates::Has("gridElimate"))
-        engine::Templates::Register("gridElimate", [](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create("gridElimate", parent);
-            go->AddComponent<useItemSpine>();
-            return go;
-        });
     Build(Map("-1", {{{2, 2}, "1"}, {{3, 2}, "1"}, {{4, 2}, "2"}}));
     gc->_panelGame->initGoalItem("1", 1, 0);
     goalItem* goal = gc->_panelGame->goalItemList[0].get();
@@ -338,7 +330,10 @@ TEST_F(Clearing, AGoalPieceReservesItsGoalAndFliesFromItsViewToTheGoalWidget) {
     EXPECT_TRUE(goal->isComplete);
     EXPECT_EQ(gc->currentBoardCountDic[1], 1);
     EXPECT_EQ(EffectManager::IdleCount("candy_red"), redViews + 1) << "the view is pooled";
-    ASSERT_EQ(EffectManager::IdleCount("gridElimate"), 1) << "the burst is back in its pool";
+    // The removal burst plays under the piece and goes back to its pool at its end.
+    EXPECT_EQ(EffectManager::IdleCount("gridElimate"), 0);
+    ASSERT_TRUE(StepUntil([] { return EffectManager::IdleCount("gridElimate") == 1; }, 120))
+        << "the burst is back in its pool";
     const useItemSpine* burst = EffectManager::_instance->mGameObjPool.find("gridElimate")
                                     ->second.front()
                                     ->GetComponent<useItemSpine>();

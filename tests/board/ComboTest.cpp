@@ -239,9 +239,10 @@ TEST_F(Combo, ARocketWithABombClearsThreeColumnsAndThenThreeRows) {
         const std::set<GridPos> gone = Taken(before);
         EXPECT_EQ(gone, Join(columns, rows)) << Describe(gone);
         EXPECT_EQ(gc->score - score, 200) << "two line-and-bomb scores";
-        ExpectRestsFull(before, gone);
-        // Six rocket animations, the ones beyond the edge included.
+        // Six rocket animations, the ones beyond the edge included; counted before the refill,
+        // whose cascades may fire rockets of their own.
         EXPECT_EQ(GoalLeft(74), 14);
+        ExpectRestsFull(before, gone);
         EXPECT_EQ(Sounded("火箭+炸弹"), 1);
         EXPECT_EQ(gc->moveStep, 9);
     }
