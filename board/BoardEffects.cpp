@@ -198,11 +198,11 @@ GameObject* BuildMoveToken(Transform* parent) {
     return go;
 }
 
+}  // namespace
+
 void RegisterIfMissing(const std::string& name, engine::Templates::Builder builder) {
     if (!engine::Templates::Has(name)) engine::Templates::Register(name, std::move(builder));
 }
-
-}  // namespace
 
 const std::vector<SkeletalEffect>& BoardSkeletalEffects() {
     static const std::vector<SkeletalEffect> effects = [] {

@@ -3,15 +3,21 @@
 // anim/: the pooled skeletal animations (removal burst, rocket sweep, rainbow burst and
 // lightning, combo blasts), the hammer, the settlement's move token and the particle effects
 // of struck and destroyed pieces.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Templates.h"
 
 // Registers every effect template the board asks its pools for; templates registered earlier
 // under the same names (by the screens) are kept. Safe to call more than once.
 void RegisterBoardEffectTemplates();
+
+// Registers `builder` under `name` unless a template of that name exists (the screens may
+// have registered their own first).
+void RegisterIfMissing(const std::string& name, engine::Templates::Builder builder);
 
 // The butterfly's template (kept with the butterfly's own code).
 void RegisterButterflyTemplate();

@@ -83,10 +83,6 @@ GameObject* BuildTile(const std::string& name, const std::string& sprite, Transf
     return go;
 }
 
-void RegisterIfMissing(const std::string& name, engine::Templates::Builder builder) {
-    if (!engine::Templates::Has(name)) engine::Templates::Register(name, std::move(builder));
-}
-
 GameObject* MakeRoot(const std::string& name, Transform* parent) {
     return GameObject::Create(name, parent);
 }
