@@ -399,6 +399,9 @@ class GameControll : public MyComponent {
 
     // ---- swap input and matching
     void setClickGrid(bool flg, engine::Vector2 pos, bool isDoubleClick, bool isMouseUp);
+    // A piece the swap input takes, pressed or dragged onto: normal and clickable. The move
+    // search offers only pairs of such pieces.
+    static bool takesSwapTouch(const gridControll* g);
     void slideEnd();
     void doExchange();
     bool isCanExchange(gridControll* firstG, gridControll* sercondG) const;

@@ -64,8 +64,7 @@ std::vector<gridControll*> GameControll::getColSameListByPos(gridControll* gCont
 
 bool GameControll::getMoveToPointListCol(gridControll* gControl, GridPos pos) const {
     if (!gControl || isPosCrossBorder(pos)) return false;
-    gridControll* there = getMapGridData(pos, GRID_CENTER);
-    if (!there || !there->CheckCanClick()) return false;
+    if (!takesSwapTouch(getMapGridData(pos, GRID_CENTER))) return false;
     const std::vector<gridControll*> row = getRowSameListByPos(gControl, pos);
     const std::vector<gridControll*> col = getColSameListByPos(gControl, pos);
     if (row.size() >= 2 || col.size() >= 2) return true;
@@ -83,15 +82,21 @@ bool GameControll::clearnTipWithPriority(bool refresAtonce, bool isRandomTip) {
         for (int y = 0; y < gameConstData::gridSizeH; ++y) {
             const GridPos from{x, y};
             gridControll* g = getMapGridData(from, GRID_CENTER);
-            if (!g || !g->CheckCanClick()) continue;
+            // Only what a drag can start: a piece still moving, clearing or reserved by a
+            // running clear is no move, and neither is a pair with one.
+            if (!takesSwapTouch(g)) continue;
             g->isChecked = true;  // g must not count itself in the runs
             for (GRIDDIRECTION dir : tipPosDirections) {
                 const GridPos to = getArrountPos(from, dir);
                 gridControll* n = getMapGridData(to, GRID_CENTER);
-                const bool rainbowSwap = g->sKILL == SKILL_RAINBOW && n && n->CheckCanClick();
-                // A pair is a move only when the swap input takes both pieces: a special
-                // under ice is no partner, and a board whose only pairs are such is reshuffled.
-                const bool specialPair = IsSpecial(g) && IsSpecial(n) && n->CheckCanClick();
+                const bool partner = takesSwapTouch(n);
+                // The swap refuses a rainbow with a plain piece that cannot match (a trophy,
+                // a colourless rocket): that pair is no move.
+                const bool rainbowSwap =
+                    g->sKILL == SKILL_RAINBOW && partner && isCanExchange(g, n);
+                // A special under ice is no partner, and a board whose only pairs are such
+                // is reshuffled.
+                const bool specialPair = IsSpecial(g) && IsSpecial(n) && partner;
                 if (!rainbowSwap && !specialPair && !getMoveToPointListCol(g, to)) continue;
 
                 const tipGrid tip{from, to};

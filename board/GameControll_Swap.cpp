@@ -36,6 +36,10 @@ void GameControll::After(float seconds, std::function<void()> fn) {
         engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
 }
 
+bool GameControll::takesSwapTouch(const gridControll* g) {
+    return g && g->isNormal() && g->CheckCanClick();
+}
+
 void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleClick*/,
                                 bool /*isMouseUp*/) {
     if (moveStep == 0 || _isOver || isRefresh || m_state == STATE_REFRESHGRID) return;
@@ -63,7 +67,7 @@ void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleCl
     }
     gridControll* touched = getMapGridData(cell, GRID_CENTER);
     if (flg) {
-        if (touched && touched->isNormal() && touched->CheckCanClick())
+        if (takesSwapTouch(touched))
             firstClick = touched;
         else
             firstClick.reset();
@@ -72,7 +76,7 @@ void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleCl
     gridControll* first = firstClick.get();
     if (!first || !touched || !AreNeighbours(first->m_pos, cell)) return;
     secrondClick = touched;
-    if (touched->isNormal() && touched->CheckCanClick())
+    if (takesSwapTouch(touched))
         slideEnd();
     else
         secrondClick.reset();

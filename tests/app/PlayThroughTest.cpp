@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "board/GameControll.h"
 #include "board/NeedPlane.h"
 #include "board/PanelGame.h"
+#include "board/gridControll.h"
 #include "engine/assets/Paths.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -133,7 +133,8 @@ class PlayThrough : public testing_support::EngineFixture {
         }
     }
 
-    // The board at rest and taking swaps, or the level over.
+    // The board at rest and taking swaps, or the level over. At rest as the hint has it: no
+    // blast still reserving pieces either.
     bool WaitForTurn() {
         int quiet = 0;
         for (int i = 0; i < kTurnBudget; ++i) {
@@ -141,7 +142,8 @@ class PlayThrough : public testing_support::EngineFixture {
             if (!board) return false;
             if (board->isOver()) return true;
             const bool ready = GameControll::isClearn() && GameControll::isDrop() &&
-                               !board->isRefresh && !engine::FindObjectOfType<NeedPlane>() &&
+                               GameControll::GameBoomCount() == 0 && !board->isRefresh &&
+                               !engine::FindObjectOfType<NeedPlane>() &&
                                (board->m_state == STATE_GAME || board->m_state == STATE_GUIDE);
             quiet = ready ? quiet + 1 : 0;
             if (quiet >= 3) return true;
@@ -197,32 +199,22 @@ TEST_F(PlayThrough, LaunchConsentLevelOneWonWinScreenNextLevel) {
         << "the tutorial follows the goal board on level 1";
     EXPECT_EQ(gc()->m_state, STATE_GUIDE);
 
-    // Played by drags, each the best move the board's own search offers; a pair the board
-    // swaps back is not offered again on that board.
+    // Played by drags, each the move the board's hint shows; the board takes every one.
     int moves = 0;
     bool tutorialEnded = false;
-    std::vector<std::pair<GridPos, GridPos>> refused;
     for (int turn = 0; turn < 4 * kMaxMoves && !gc()->isOver() && moves < kMaxMoves; ++turn) {
         ASSERT_TRUE(WaitForTurn()) << "the board never came to rest after move " << moves;
         if (gc()->isOver()) break;
         AnswerPrompts();
         if (!gc()->clearnTipWithPriority(false, true)) continue;  // a reshuffle comes first
-        // The first move of the best ranks that was not refused on this board yet.
-        tipGrid move{};
-        bool found = false;
-        for (const std::vector<tipGrid>& bucket : gc()->tipPosPriority) {
-            for (const tipGrid& m : bucket) {
-                const bool tried = std::any_of(refused.begin(), refused.end(), [&](const auto& r) {
-                    return r.first == m.posFrom && r.second == m.posTo;
-                });
-                if (tried) continue;
-                move = m;
-                found = true;
-                break;
-            }
-            if (found) break;
-        }
-        ASSERT_TRUE(found) << "every offered move was refused";
+        // The first move of the best bucket, which the hint shows.
+        const auto best = std::find_if(gc()->tipPosPriority.begin(), gc()->tipPosPriority.end(),
+                                       [](const std::vector<tipGrid>& b) { return !b.empty(); });
+        ASSERT_NE(best, gc()->tipPosPriority.end());
+        const tipGrid move = best->front();
+        ASSERT_TRUE(gc()->tipGridFirst && gc()->tipGridSecrond) << "no hint shown";
+        EXPECT_EQ(gc()->tipGridFirst->m_pos.ToString(), move.posFrom.ToString());
+        EXPECT_EQ(gc()->tipGridSecrond->m_pos.ToString(), move.posTo.ToString());
         gc()->stopTipGridClearn();
         const int before = gc()->moveStep;
         Drag(move.posFrom, move.posTo);
@@ -233,14 +225,10 @@ TEST_F(PlayThrough, LaunchConsentLevelOneWonWinScreenNextLevel) {
             AnswerPrompts();
             continue;
         }
-        if (gc()->moveStep == before) {
-            // The board swapped the pair back: the search and the swap disagree on it.
-            refused.emplace_back(move.posFrom, move.posTo);
-            ASSERT_LE(refused.size(), 3u) << "drags refused: " << HitsAt(move.posFrom);
-            continue;
-        }
+        ASSERT_NE(gc()->moveStep, before)
+            << "the board swapped back the hinted pair " << move.posFrom.ToString() << "-"
+            << move.posTo.ToString() << "; under the finger: " << HitsAt(move.posFrom);
         ASSERT_EQ(gc()->moveStep, before - 1) << "one drag, one move";
-        refused.clear();
         ++moves;
         if (moves == 1) {
             Step(90);

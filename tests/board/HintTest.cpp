@@ -199,6 +199,81 @@ TEST_F(Hint, ASquareMoveNeedsTheCornerOfItsColour) {
     }
 }
 
+// The search offers a pair exactly when a drag of it is taken: a piece a running blast has
+// reserved, or one still moving or clearing, takes no touch, and the swap refuses a rainbow
+// with a plain piece that cannot match.
+TEST_F(Hint, APairIsAMoveExactlyWhenTheDragIsTaken) {
+    const Cells rainbowWith8 = {{{4, 4}, "17"}, {{5, 4}, "8"}};
+    const Cells rainbowWithTrophy = {{{4, 4}, "17"}, {{5, 4}, "65"}};
+    const Cells rainbowWithCandy = {{{4, 4}, "17"}, {{5, 4}, "2"}};
+    const struct {
+        const char* name;
+        Cells cells;
+        GridPos busy;  // off the board: none
+        bool gridControll::*flag;
+        GridPos from, to;
+        bool move;
+    } cases[] = {
+        {"a plain line", kPlain, {-1, -1}, nullptr, {2, 1}, {2, 0}, true},
+        {"a plain line whose partner a blast reserved",
+         kPlain,
+         {2, 0},
+         &gridControll::willBeClearn,
+         {2, 1},
+         {2, 0},
+         false},
+        {"a plain line whose mover is still falling",
+         kPlain,
+         {2, 1},
+         &gridControll::isMoveing,
+         {2, 1},
+         {2, 0},
+         false},
+        {"two specials", kSpecialPair, {-1, -1}, nullptr, {0, 8}, {1, 8}, true},
+        {"two specials, one reserved by a blast",
+         kSpecialPair,
+         {1, 8},
+         &gridControll::willBeClearn,
+         {0, 8},
+         {1, 8},
+         false},
+        {"a rainbow with a candy", rainbowWithCandy, {-1, -1}, nullptr, {4, 4}, {5, 4}, true},
+        {"a rainbow with a clearing candy",
+         rainbowWithCandy,
+         {5, 4},
+         &gridControll::isClearning,
+         {4, 4},
+         {5, 4},
+         false},
+        {"a rainbow with a colourless row rocket",
+         rainbowWith8,
+         {-1, -1},
+         nullptr,
+         {4, 4},
+         {5, 4},
+         false},
+        {"a rainbow with a trophy", rainbowWithTrophy, {-1, -1}, nullptr, {4, 4}, {5, 4}, false},
+    };
+    auto touch = [](GridPos p) {
+        const engine::Vector3 c = GameControll::getPositionByPoint(p.x, p.y, 0);
+        return engine::Vector2{c.x, c.y};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.cells);
+        gridControll* busy = c.flag ? At(c.busy) : nullptr;
+        if (busy) busy->*c.flag = true;
+        EXPECT_EQ(gc->clearnTipWithPriority(true, true), c.move);
+        const int moves = gc->moveStep;
+        gc->setClickGrid(true, touch(c.from), false, false);
+        gc->setClickGrid(false, touch(c.to), false, false);
+        EXPECT_EQ(gc->moveStep, c.move ? moves - 1 : moves) << "the drag";
+        if (busy) busy->*c.flag = false;
+        // The next board is built once this one has played out.
+        ASSERT_TRUE(StepUntil([] { return CountersZero(); }, 1200)) << Counters();
+    }
+}
+
 TEST_F(Hint, NoMoveIsReportedWithoutShowingAnything) {
     Start({{{0, 0}, "1"}, {{1, 0}, "2"}, {{2, 0}, "1"}, {{4, 4}, "3003"}});
     EXPECT_FALSE(gc->clearnTipWithPriority(true, true));

@@ -19,8 +19,7 @@ using Edge = std::pair<GridPos, GridPos>;
 inline bool SwapMakesMatch(GameControll& gc, GridPos a, GridPos b) {
     gridControll* f = gc.getMapGridData(a, GRID_CENTER);
     gridControll* s = gc.getMapGridData(b, GRID_CENTER);
-    auto touchable = [](const gridControll* p) { return p && p->isNormal() && p->CheckCanClick(); };
-    if (!touchable(f) || !touchable(s)) return false;
+    if (!GameControll::takesSwapTouch(f) || !GameControll::takesSwapTouch(s)) return false;
     // Two specials, or a rainbow with anything, fire as a combo unless the pair is refused.
     if ((f->sKILL > SKILL_NORMAL && s->sKILL > SKILL_NORMAL) || f->sKILL == SKILL_RAINBOW ||
         s->sKILL == SKILL_RAINBOW)
