@@ -9,32 +9,12 @@
 #include "engine/ui/InputField.h"
 #include "sdk/panels/GMPanel.h"
 #include "tests/sdk/panels/PanelFixture.h"
+#include "tests/support/DrawnFixture.h"
 
 namespace {
 
-class GMShopDrawTest : public panels_test::PackagedPanelFixture {
+class GMShopDrawTest : public testing_support::Drawn<panels_test::PackagedPanelFixture> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Display::Init(true));
-        PackagedPanelFixture::SetUp();
-    }
-    void TearDown() override {
-        PackagedPanelFixture::TearDown();
-        engine::Display::Shutdown();
-    }
-    // The frame as drawn, saved next to the tests for a look; pixels by design position
-    // (origin at the surface's centre, y up).
-    engine::TexturePtr Capture(const std::string& file) {
-        Step();
-        engine::TexturePtr frame = engine::Display::CaptureFrame();
-        if (frame) frame->SavePNG(std::string(KOVA_TEST_BIN_DIR) + "/" + file);
-        return frame;
-    }
-    static engine::Color At(const engine::TexturePtr& frame, float x, float y) {
-        const float s = static_cast<float>(frame->width()) / 720.f;
-        return frame->GetPixel(static_cast<int>(frame->width() * 0.5f + x * s),
-                               static_cast<int>(frame->height() * 0.5f + y * s));
-    }
     static bool Light(engine::Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.7f; }
     static bool Dark(engine::Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.35f; }
     static bool Blue(engine::Color c) { return c.b > c.r + 0.25f; }

@@ -25,6 +25,7 @@
 #include "sdk/panels/PushInternalCompt.h"
 #include "sdk/panels/ToastTipCompt.h"
 #include "tests/sdk/panels/PanelFixture.h"
+#include "tests/support/DrawnFixture.h"
 
 namespace {
 
@@ -430,28 +431,8 @@ TEST_F(PushGamesStripTest, AStalledDownloadLeavesTheLoadingStateLikeAFailedOne) 
 }
 
 // The strip and the interstitial drawn headless with our own placeholder art.
-class PushGamesDrawTest : public PushGamesStripTest {
+class PushGamesDrawTest : public testing_support::Drawn<PushGamesStripTest> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Display::Init(true));
-        PushGamesStripTest::SetUp();
-    }
-    void TearDown() override {
-        PushGamesStripTest::TearDown();
-        engine::Display::Shutdown();
-    }
-    engine::TexturePtr Capture(const std::string& file) {
-        Step();
-        engine::TexturePtr frame = engine::Display::CaptureFrame();
-        if (frame) frame->SavePNG(std::string(KOVA_TEST_BIN_DIR) + "/" + file);
-        return frame;
-    }
-    // The pixel at a design position (origin at the surface's centre, y up).
-    static engine::Color At(const engine::TexturePtr& frame, float x, float y) {
-        const float s = static_cast<float>(frame->width()) / 720.f;
-        return frame->GetPixel(static_cast<int>(frame->width() * 0.5f + x * s),
-                               static_cast<int>(frame->height() * 0.5f + y * s));
-    }
     static bool Warm(engine::Color c) { return c.r > 0.9f && c.g > 0.3f && c.b < 0.5f; }
 };
 

@@ -9,16 +9,16 @@
 #include "framework/Storage.h"
 #include "sdk/core/LOCALKEY.h"
 #include "tests/sdk/rewards/EventsFixture.h"
+#include "tests/support/DrawnFixture.h"
 
 namespace {
 
 using events_test::Json;
 
-class EventPanelDrawTest : public events_test::EventsFixture {
+class EventPanelDrawTest : public testing_support::Drawn<events_test::EventsFixture> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::Display::Init(true));
-        EventsFixture::SetUp();
+        Drawn::SetUp();
         Configure(
             {{"dzp_act_awards",
               Json::array(
@@ -61,21 +61,6 @@ class EventPanelDrawTest : public events_test::EventsFixture {
              {"guog_kill_count_limit", 2}});
         balance_ = 7500;
         StorageMgr::Storage::setInt(vantrel::LOCALKEY::SHOW_AD_CT, 6);
-    }
-    void TearDown() override {
-        EventsFixture::TearDown();
-        engine::Display::Shutdown();
-    }
-    engine::TexturePtr Capture(const std::string& file) {
-        Step();
-        engine::TexturePtr frame = engine::Display::CaptureFrame();
-        if (frame) frame->SavePNG(std::string(KOVA_TEST_BIN_DIR) + "/" + file);
-        return frame;
-    }
-    static engine::Color At(const engine::TexturePtr& frame, float x, float y) {
-        const float s = static_cast<float>(frame->width()) / 720.f;
-        return frame->GetPixel(static_cast<int>(frame->width() * 0.5f + x * s),
-                               static_cast<int>(frame->height() * 0.5f + y * s));
     }
     static bool Dark(engine::Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; }
 };

@@ -9,33 +9,14 @@
 #include "sdk/rewards/StepHelpCompt.h"
 #include "sdk/rewards/TxOKCompt.h"
 #include "tests/sdk/rewards/LadderFixture.h"
+#include "tests/support/DrawnFixture.h"
 
 namespace {
 
 using namespace rewards_test;
 
-class LadderDrawTest : public LadderFixture {
+class LadderDrawTest : public testing_support::Drawn<LadderFixture> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Display::Init(true));
-        LadderFixture::SetUp();
-    }
-    void TearDown() override {
-        LadderFixture::TearDown();
-        engine::Display::Shutdown();
-    }
-    engine::TexturePtr Capture(const std::string& file) {
-        Step();
-        engine::TexturePtr frame = engine::Display::CaptureFrame();
-        if (frame) frame->SavePNG(std::string(KOVA_TEST_BIN_DIR) + "/" + file);
-        return frame;
-    }
-    // Pixels by design position: origin at the surface's centre, y up.
-    static engine::Color At(const engine::TexturePtr& frame, float x, float y) {
-        const float s = static_cast<float>(frame->width()) / 720.f;
-        return frame->GetPixel(static_cast<int>(frame->width() * 0.5f + x * s),
-                               static_cast<int>(frame->height() * 0.5f + y * s));
-    }
     static bool Dark(engine::Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; }
     static bool Warm(engine::Color c) { return c.r > c.b + 0.3f; }
 };
