@@ -153,23 +153,13 @@ void CqgCompt::_tx(int index) {
     const std::vector<std::string>& row = tiers->at(index);
     const ReservedWithdrawal::Tier tier{rewards::FieldInt(row, 1), rewards::Field(row, 2),
                                         rewards::Field(row, 3)};
-    engine::Ref<CqgCompt> self(this);
-    const bool started = tx_.Start(tier, [self,
-                                          amount = tier.amount](ReservedWithdrawal::Outcome o) {
-        ReservedWithdrawal::ReportOutcome(kReportId, o, amount);
-        CqgCompt* panel = self.get();
-        if (!panel) return;
-        switch (o) {
-            case ReservedWithdrawal::Outcome::Success:
-                UserInfo::ins().set_wdb(UserInfo::ins().wdb() - static_cast<float>(amount) / 100.f);
-                panel->_initView();
-                break;
-            case ReservedWithdrawal::Outcome::VideoNotDone:
-                break;
-            default:
-                panel->_txFail();
-        }
-    });
+    const bool started = tx_.StartReported<CqgCompt>(
+        this, kReportId, tier,
+        [amount = tier.amount](CqgCompt& panel) {
+            UserInfo::ins().set_wdb(UserInfo::ins().wdb() - static_cast<float>(amount) / 100.f);
+            panel._initView();
+        },
+        [](CqgCompt& panel) { panel._txFail(); });
     (void)started;
 }
 

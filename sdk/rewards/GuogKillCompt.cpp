@@ -376,24 +376,13 @@ void GuogKillTxCompt::_tx(int index) {
                                           amount);
         return;
     }
-    engine::Ref<GuogKillTxCompt> self(this);
-    const bool started =
-        tx_.Start({amount, rewards::Field(row, 3), rewards::Field(row, 4)},
-                  [self, amount](ReservedWithdrawal::Outcome outcome) {
-                      ReservedWithdrawal::ReportOutcome(kReportId, outcome, amount);
-                      GuogKillTxCompt* panel = self.get();
-                      if (!panel) return;
-                      switch (outcome) {
-                          case ReservedWithdrawal::Outcome::VideoNotDone:
-                              break;
-                          case ReservedWithdrawal::Outcome::Success:
-                              panel->_clearState();
-                              panel->_showEnterView();
-                              break;
-                          default:
-                              panel->_txFail();
-                      }
-                  });
+    const bool started = tx_.StartReported<GuogKillTxCompt>(
+        this, kReportId, {amount, rewards::Field(row, 3), rewards::Field(row, 4)},
+        [](GuogKillTxCompt& panel) {
+            panel._clearState();
+            panel._showEnterView();
+        },
+        [](GuogKillTxCompt& panel) { panel._txFail(); });
     (void)started;
 }
 

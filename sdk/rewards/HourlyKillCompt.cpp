@@ -228,23 +228,12 @@ void HourlyKillCompt::_tx(int index) {
     }
     RingStorage::day().setBool(LOCALKEY::IS_HOURLY_TX, true);
     EventMgr::ins().send(EVENT_KEY::HOURLY_TX_CLICK);
-    engine::Ref<HourlyKillCompt> self(this);
-    const bool started =
-        tx_.Start({amount, rewards::Field(row, 3), rewards::Field(row, 4)},
-                  [self, amount](ReservedWithdrawal::Outcome outcome) {
-                      ReservedWithdrawal::ReportOutcome(kReportId, outcome, amount);
-                      HourlyKillCompt* panel = self.get();
-                      if (!panel) return;
-                      switch (outcome) {
-                          case ReservedWithdrawal::Outcome::VideoNotDone:
-                              break;
-                          case ReservedWithdrawal::Outcome::Success:
-                              if (panel->_clearState()) _showEnterView();
-                              break;
-                          default:
-                              panel->_txFail();
-                      }
-                  });
+    const bool started = tx_.StartReported<HourlyKillCompt>(
+        this, kReportId, {amount, rewards::Field(row, 3), rewards::Field(row, 4)},
+        [](HourlyKillCompt& panel) {
+            if (panel._clearState()) _showEnterView();
+        },
+        [](HourlyKillCompt& panel) { panel._txFail(); });
     (void)started;
 }
 

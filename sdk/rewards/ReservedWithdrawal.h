@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/core/Object.h"
 
 namespace vantrel {
 
@@ -39,6 +42,26 @@ class ReservedWithdrawal {
     void Reset() { *busy_ = false; }
     // Refuses with the toast TIPS_12 while busy; false when refused.
     [[nodiscard]] bool Start(const Tier& tier, Done done);
+    // Start for a panel's withdraw button: the outcome is reported under `reportId` (a name that
+    // lives for the run); while the panel is still there a success runs `onSuccess` and any
+    // other outcome but a video closed early runs `onFailure`.
+    template <class Panel>
+    [[nodiscard]] bool StartReported(Panel* owner, std::string_view reportId, const Tier& tier,
+                                     std::function<void(Panel&)> onSuccess,
+                                     std::function<void(Panel&)> onFailure) {
+        engine::Ref<Panel> self(owner);
+        return Start(tier, [self, reportId, amount = tier.amount, onSuccess = std::move(onSuccess),
+                            onFailure = std::move(onFailure)](Outcome outcome) {
+            ReportOutcome(reportId, outcome, amount);
+            Panel* panel = self.get();
+            if (!panel || outcome == Outcome::VideoNotDone) return;
+            if (outcome == Outcome::Success) {
+                onSuccess(*panel);
+            } else {
+                onFailure(*panel);
+            }
+        });
+    }
     // The "Rst" and "Amount" report of an outcome under the panel's report id.
     static void ReportOutcome(std::string_view reportId, Outcome outcome, int amount);
     static void RefuseBusy();
