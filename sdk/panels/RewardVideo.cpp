@@ -161,7 +161,6 @@ void RewardVideo::_answer(bool rst, bool toastOnFalse) {
 
 void RewardVideo::_armWatch() {
     answerDeadline_ = engine::Time::unscaledTimeAsDouble() + kAnswerTimeout;
-    const int serial = ++waitSerial_;
     if (watchArmed_) return;
     watchArmed_ = true;
     // Checked once per frame while a caller waits: the queue runs tasks posted during a
@@ -185,7 +184,6 @@ void RewardVideo::_armWatch() {
         }
         if (auto t = tick_w.lock()) engine::DirectAdClient::Post([t] { (*t)(); });
     };
-    (void)serial;
     engine::DirectAdClient::Post([tick] { (*tick)(); });
 }
 

@@ -103,7 +103,6 @@ class RewardVideo : public IADListener, public std::enable_shared_from_this<Rewa
     std::shared_ptr<ADBase> showing_;
     // Real-time deadline of the waiting caller's answer; a new caller starts a new one.
     double answerDeadline_ = 0;
-    int waitSerial_ = 0;
     bool watchArmed_ = false;
 };
 
