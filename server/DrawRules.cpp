@@ -2,10 +2,14 @@
 // slots of "dzp_act_awards" (values in order: slot key, prize kind, amount in yuan); a cash
 // prize (kind 6) comes with a withdrawal token for exactly its amount. The surprise box
 // (`v2` 1) wins an envelope amount most of the time. Both have a daily count from the
-// configuration.
+// configuration. The wheel drops a draw whose video was closed early, so its draws may run to
+// twice its daily count while its paid prizes stay at the count (TxRules). Each signed draw
+// request draws once: a replay gets the duplicate-id answer.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/LocalApiServer.h"
@@ -23,21 +27,15 @@ constexpr int kEnvelopePrize = 4;
 constexpr int kBoxWinPercent = 70;
 constexpr int kBoxMinFen = 10;
 constexpr int kBoxMaxFen = 50;
+// Wheel draws a day for each one the wheel pays: room for the ones it drops.
+constexpr int kWheelDrawsPerPaid = 2;
+constexpr std::string_view kDrawRequestKind = "cj";
 
 struct Slot {
     int key = 0;
     int kind = 0;
     int fen = 0;  // the amount of a money prize, the count otherwise (x100)
 };
-
-int ConfigInt(const Json& config, const char* key, int fallback) {
-    auto it = config.find(key);
-    if (it == config.end()) return fallback;
-    if (it->is_number_integer()) return it->get<int>();
-    if (it->is_string())
-        return static_cast<int>(WholeNumber(it->get<std::string>()).value_or(fallback));
-    return fallback;
-}
 
 std::string ConfigText(const Json& config, const char* key) {
     auto it = config.find(key);
@@ -74,15 +72,21 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
     if (id.empty()) return Refuse(Result::kBadRequest, "no user id");
     const bool box = request.Param("v2") == "1";
     const Json& config = s.Config();
-    const int limit = box ? ConfigInt(config, "surprise_dailycount_limit", 5)
-                          : ConfigInt(config, "DzpDailyMaxContLimit", 10);
+    const int limit = box ? Ledger::ConfigInt(config, "surprise_dailycount_limit", 5)
+                          : Ledger::WheelDailyLimit(config) * kWheelDrawsPerPaid;
     Json& user = s.User(id);
     const char* counter = box ? "box" : "wheel";
     if (Ledger::Today(s, user, counter) >= limit)
         return Refuse(Result::kDailyLimit, "no draws left");
+    // The signature covers every field of the request, the message serial and the time
+    // among them: it names the request.
+    const std::string requestId = request.Param("verify");
+    if (requestId.empty() || !s.Once(id, kDrawRequestKind, requestId))
+        return Refuse(Result::kDuplicateWid, "draw request already used");
 
     const std::string actId = ConfigText(config, box ? "surprise_act_id" : "dzp_act_id");
     Json prize = {{"tradeid", s.NewToken().substr(0, 16)}, {"act_id", actId}};
+    int recordFen = 0;
     if (box) {
         const bool won = static_cast<int>(s.Rng()() % 100) < kBoxWinPercent;
         const int fen = kBoxMinFen + static_cast<int>(s.Rng()() % (kBoxMaxFen - kBoxMinFen + 1));
@@ -90,6 +94,7 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
         prize["objId"] = won ? kEnvelopePrize : 0;
         prize["objCount"] = won ? FenToYuan(fen) : 0.0;
         prize["rewardType"] = std::to_string(won ? kEnvelopePrize : 0);
+        recordFen = won ? fen : 0;
     } else {
         const std::vector<Slot> slots = Slots(config);
         if (slots.empty()) return Refuse(Result::kNotAllowed, "the wheel has no slots");
@@ -98,6 +103,7 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
         prize["objId"] = slot.kind;
         prize["objCount"] = FenToYuan(slot.fen);
         prize["rewardType"] = std::to_string(slot.kind);
+        recordFen = slot.fen;
         if (slot.kind == kCashPrize) {
             prize["ttoken"] = Ledger::IssueToken(s, user, slot.fen, "draw");
             prize["tx_act_id"] = actId;
@@ -106,11 +112,21 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
         }
     }
     Ledger::CountToday(s, user, counter);
-    Json record = prize;
-    record.erase("ttoken");
-    record["v2"] = box ? 1 : 0;
-    record["time"] = s.Now();
-    user["draws"].push_back(std::move(record));
+    // Amounts in whole fen; only today's draws are kept.
+    Json& draws = user["draws"];
+    if (!draws.is_array()) draws = Json::array();
+    const std::string today = s.Today();
+    draws.erase(std::remove_if(draws.begin(), draws.end(),
+                               [&](const Json& d) { return d.value("day", "") != today; }),
+                draws.end());
+    draws.push_back(Json{{"tradeid", prize["tradeid"]},
+                         {"act_id", actId},
+                         {"awards", prize["awards"]},
+                         {"objId", prize["objId"]},
+                         {"fen", recordFen},
+                         {"v2", box ? 1 : 0},
+                         {"day", today},
+                         {"time", s.Now()}});
     s.Save(id);
     return Ok(std::move(prize));
 }

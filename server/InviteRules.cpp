@@ -156,11 +156,9 @@ Json InviteWithdraw(const ApiRequest& request, LocalApiServer& s) {
     if (wid.empty()) return Refuse(Result::kBadRequest, "no withdrawal id");
     const std::optional<int> fen = YuanToFen(request.Param("amount"));
     if (!fen || *fen <= 0) return Refuse(Result::kBadAmount, "bad amount");
-    Json& user = s.User(id);
-    if (Ledger::SeenWid(user, wid)) {
-        s.Save(id);
+    if (Ledger::SeenWid(s, id, wid))
         return Refuse(Result::kDuplicateWid, "withdrawal id already used");
-    }
+    Json& user = s.User(id);
     const std::int64_t balance = IntMember(user, "invitBalanceFen");
     if (*fen > balance) {
         s.Save(id);

@@ -1,13 +1,16 @@
 #include "server/LocalApiServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <vector>
 
 namespace kova_server {
 
@@ -26,6 +29,40 @@ std::optional<std::string> ConfigSb(const Json& config) {
     auto it = config.find("sb");
     if (it == config.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
+}
+
+struct Page {
+    const char* path;
+    const char* html;
+};
+
+// The pages the game opens in the browser: the agreement pages under `AgreementPageUrl`, the
+// download page of `DownLoadJumpUrl`.
+const std::vector<Page>& Pages() {
+    static const std::vector<Page> pages = {
+        {"/xy.html",
+         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>用户协议</title>"
+         "</head><body><h1>用户协议</h1>"
+         "<p>"
+         "本游戏为单机休闲游戏，在本机运行，所有现金与积分玩法仅在本地模拟，不涉及真实支付或提现。<"
+         "/p>"
+         "<p>开始游戏即表示您同意在本机保存游戏进度与设置。您可以随时删除数据目录以清除全部记录。</"
+         "p>"
+         "</body></html>"},
+        {"/ys.html",
+         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>隐私政策</title>"
+         "</head><body><h1>隐私政策</h1>"
+         "<p>游戏只在本机保存进度、设置和一个随机生成的设备标识，用于本地服务识别您的存档。</p>"
+         "<p>这些数据不会发送给第三方，也不会离开本机。删除数据目录即可清除。</p>"
+         "</body></html>"},
+        {"/download.html",
+         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>下载与更新</title>"
+         "</head><body><h1>下载与更新</h1>"
+         "<p>您正在使用本地版本。新版本请从项目源码重新构建：scripts/run.sh "
+         "会构建并启动最新的游戏。</p>"
+         "</body></html>"},
+    };
+    return pages;
 }
 
 }  // namespace
@@ -141,12 +178,7 @@ LocalApiServer::Reply LocalApiServer::Handle(ApiRequest request) {
             reply.status = 403;
             reply.body = Refuse(403, "bad signature");
         } else {
-            try {
-                reply.body = route->second.handler(request, *this);
-            } catch (const std::exception& e) {
-                reply.status = 500;
-                reply.body = Refuse(500, e.what());
-            }
+            reply = Run(route->second.handler, request);
         }
     }
     if (log) {
@@ -156,6 +188,40 @@ LocalApiServer::Reply LocalApiServer::Handle(ApiRequest request) {
     requests_.push_back(std::move(request));
     if (requests_.size() > kKeptRequests) requests_.erase(requests_.begin());
     return reply;
+}
+
+LocalApiServer::Reply LocalApiServer::Run(const Handler& handler, const ApiRequest& request) {
+    Reply reply;
+    std::string why;
+    if (!users_.Begin(why)) {
+        std::fprintf(stderr, "kova-api-server: a request could not start its transaction: %s\n",
+                     why.c_str());
+        reply.status = 500;
+        reply.body = Refuse(500, "the state is busy");
+        return reply;
+    }
+    try {
+        reply.body = handler(request, *this);
+        if (users_.Commit(why)) return reply;
+        std::fprintf(stderr, "kova-api-server: a request's changes could not be saved: %s\n",
+                     why.c_str());
+        reply.status = 500;
+        reply.body = Refuse(500, "the state could not be saved");
+        return reply;
+    } catch (const UserStore::BrokenState& e) {
+        reply.body = Refuse(500, e.what());
+    } catch (const std::exception& e) {
+        reply.body = Refuse(500, e.what());
+    }
+    // Nothing of a failed request stays, in memory or in the file.
+    users_.Rollback();
+    reply.status = 500;
+    return reply;
+}
+
+void LocalApiServer::SetFaultHook(std::function<void(std::string_view)> hook) {
+    std::lock_guard lock(mutex_);
+    users_.faultHook = std::move(hook);
 }
 
 std::vector<ApiRequest> LocalApiServer::Requests(std::string_view path) const {
@@ -181,6 +247,44 @@ void LocalApiServer::Serve() {
     http_ = std::make_unique<httplib::Server>();
     // An idle keep-alive connection holds Stop() for this long.
     http_->set_keep_alive_timeout(1);
+    // A client that stops mid-request holds one worker until its read times out; enough
+    // workers keep the others answered meanwhile.
+    const int workers = std::max(options_.workers, 1);
+    http_->new_task_queue = [workers] {
+        return new httplib::ThreadPool(static_cast<std::size_t>(workers));
+    };
+    http_->set_read_timeout(std::max(options_.readTimeoutSeconds, 1), 0);
+    http_->set_write_timeout(std::max(options_.readTimeoutSeconds, 1), 0);
+    // Chunked bodies stop at the cap as they arrive; a declared length past it is refused
+    // from its headers, before a byte of the body is read.
+    const std::size_t maxBody = options_.maxBodyBytes;
+    http_->set_payload_max_length(maxBody + 1);  // its check refuses a body of exactly the cap
+    http_->set_pre_routing_handler([maxBody](const httplib::Request& req, httplib::Response& res) {
+        using Answer = httplib::Server::HandlerResponse;
+        if (!req.has_header("Content-Length")) return Answer::Unhandled;
+        const std::optional<std::int64_t> length =
+            WholeNumber(req.get_header_value("Content-Length"));
+        if (length && *length >= 0 && static_cast<std::uint64_t>(*length) <= maxBody)
+            return Answer::Unhandled;
+        res.status = length ? 413 : 400;
+        res.set_header("Connection", "close");
+        res.set_content(Refuse(res.status, length ? "body too large" : "bad length").dump(),
+                        "application/json");
+        return Answer::Handled;
+    });
+    // The library listens with a backlog of 5: a burst of connections would wait for SYN
+    // retries. The socket is kept here so Start can widen it once bound.
+    listenSocket_ = -1;
+    http_->set_socket_options([this](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
+    for (const Page& page : Pages()) {
+        http_->Get(page.path, [page](const httplib::Request&, httplib::Response& res) {
+            res.set_content(page.html, "text/html; charset=utf-8");
+        });
+    }
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         ApiRequest request;
         request.method = req.method;
@@ -247,6 +351,7 @@ bool LocalApiServer::Start(int port) {
         port_ = -1;
         return false;
     }
+    if (listenSocket_ >= 0) listen(listenSocket_, SOMAXCONN);
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // Connections are accepted once the port is bound; this only waits for the loop itself.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -4,10 +4,12 @@
 // (`verify`, and `sb` where a path needs it), per-user state in a SQLite file, and each
 // feature's answers and limits in a rules file of its own (server/<Feature>Rules.cpp) that
 // registers its paths. The balance the client pushes is only a claim; limits on money are
-// decided here.
+// decided here. It also serves its own agreement, privacy and download pages.
 //
-// Handlers run one at a time under the server's lock, on the server's threads.
+// Handlers run one at a time under the server's lock, on the server's threads; each request's
+// changes are saved in one transaction, so a request lands whole or not at all.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +79,11 @@ class LocalApiServer {
         std::uint64_t seed = 0;        // seeds draws and tokens; 0 draws a seed
         int dailyWithdrawals = 10;     // cash withdrawals per user and day
         int maxWithdrawalFen = 20000;  // the largest single withdrawal
+        // HTTP: worker threads, seconds a connection may sit silent mid-request, the largest
+        // request body.
+        int workers = 64;
+        int readTimeoutSeconds = 3;
+        std::size_t maxBodyBytes = 1 << 20;
     };
 
     struct Reply {
@@ -145,6 +152,17 @@ class LocalApiServer {
     const Json* FindUser(const std::string& id) const { return users_.Find(id); }
     const std::map<std::string, Json>& Users() const { return users_.Users(); }
     void Save(const std::string& id) { users_.Save(id); }
+    // Records a once-only id of a user (a withdrawal id, a spent token, a draw request); false
+    // when it was used before. Kept for good: never forgotten, never in the user's state.
+    bool Once(const std::string& id, std::string_view kind, const std::string& value) {
+        return users_.Once(id, kind, value);
+    }
+    bool Seen(const std::string& id, std::string_view kind, const std::string& value) const {
+        return users_.Seen(id, kind, value);
+    }
+    // Told after each write of a request's transaction ("write") and after its commit
+    // ("commit"); tests arm it to stop the process between two writes.
+    void SetFaultHook(std::function<void(std::string_view)> hook);
     std::mt19937_64& Rng() { return rng_; }
     // Unix seconds: the machine's clock, or the one set for tests.
     std::int64_t Now() const;
@@ -165,6 +183,8 @@ class LocalApiServer {
         Handler handler;
     };
     void Serve();
+    // The handler inside one transaction of the store; rolled back when it throws.
+    Reply Run(const Handler& handler, const ApiRequest& request);
 
     Options options_;
     UserStore users_;
@@ -183,6 +203,7 @@ class LocalApiServer {
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     int port_ = -1;
+    int listenSocket_ = -1;
 };
 
 // Registers the paths of every rules file (server/AllRules.cpp: one line per file).

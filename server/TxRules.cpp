@@ -1,8 +1,10 @@
-// Cash withdrawals "tx" (verify and sb required). A reservation (`pre` 1) issues a token for its
-// amount; the withdrawal proper (`pre` 0) consumes its token once, for the same amount, or
-// without a token pays at most the balance the client last pushed. Each user has a daily count,
-// a largest single amount, and each withdrawal id is taken once. A paid withdrawal credits the
-// referral income (listeners of the server).
+// Cash withdrawals "tx" (verify and sb required). A reservation (`pre` 1) holds its amount of
+// what the user may still be paid and issues a token for it; the withdrawal proper (`pre` 0)
+// consumes its token once, for the same amount, or without a token pays at most what the user
+// may still be paid (Ledger::Available). A wheel's cash prize token pays its prize, at most
+// the wheel's daily draws a day. Each user has a daily count, a largest single amount, and
+// each withdrawal id is taken once. A paid withdrawal credits the referral income (listeners
+// of the server).
 #include <string>
 
 #include "server/LocalApiServer.h"
@@ -14,6 +16,8 @@ namespace {
 
 using Json = LocalApiServer::Json;
 
+constexpr const char* kPrizesPaidCounter = "wheelPaid";
+
 Json Withdraw(const ApiRequest& request, LocalApiServer& s) {
     const std::string id = request.UserId();
     if (id.empty()) return Refuse(Result::kBadRequest, "no user id");
@@ -23,38 +27,36 @@ Json Withdraw(const ApiRequest& request, LocalApiServer& s) {
     if (!fen || *fen <= 0 || *fen > s.options().maxWithdrawalFen)
         return Refuse(Result::kBadAmount, "bad amount");
 
-    Json& user = s.User(id);
-    if (Ledger::SeenWid(user, wid)) {
-        s.Save(id);
+    if (Ledger::SeenWid(s, id, wid))
         return Refuse(Result::kDuplicateWid, "withdrawal id already used");
-    }
-    const std::int64_t balance = IntMember(user, "balance");
+    Json& user = s.User(id);
     if (request.Param("pre") == "1") {
-        if (*fen > balance) {
-            s.Save(id);
+        if (*fen > Ledger::Available(s, user))
             return Refuse(Result::kAboveBalance, "above the balance");
-        }
-        const std::string token = Ledger::IssueToken(s, user, *fen, "reserve");
+        const std::string token = Ledger::IssueToken(s, user, *fen, Ledger::kReserveToken);
         s.Save(id);
         return Ok({{"ttoken", token}});
     }
 
-    if (Ledger::Today(s, user, "tx") >= s.options().dailyWithdrawals) {
-        s.Save(id);
+    if (Ledger::Today(s, user, "tx") >= s.options().dailyWithdrawals)
         return Refuse(Result::kDailyLimit, "daily withdrawals used up");
-    }
     const std::string token = request.Param("ttoken");
+    bool prize = false;
     if (!token.empty()) {
-        if (std::optional<int> refused = Ledger::ConsumeToken(user, token, *fen)) {
-            s.Save(id);
-            return Refuse(*refused, "bad withdrawal token");
-        }
-    } else if (*fen > balance) {
-        s.Save(id);
+        const Ledger::TokenCheck check = Ledger::CheckToken(s, id, user, token, *fen);
+        if (check.refusal) return Refuse(*check.refusal, "bad withdrawal token");
+        prize = check.kind == Ledger::kDrawToken;
+        if (prize &&
+            Ledger::Today(s, user, kPrizesPaidCounter) >= Ledger::WheelDailyLimit(s.Config()))
+            return Refuse(Result::kDailyLimit, "the wheel's prizes of today are paid");
+        // A reservation's amount was held: spending its token moves it from held to paid.
+        Ledger::SpendToken(s, id, user, token);
+    } else if (*fen > Ledger::Available(s, user)) {
         return Refuse(Result::kAboveBalance, "above the balance");
     }
     Ledger::CountToday(s, user, "tx");
-    user["withdrawnFen"] = IntMember(user, "withdrawnFen") + *fen;
+    if (prize) Ledger::CountToday(s, user, kPrizesPaidCounter);
+    Ledger::RecordPaid(user, *fen, prize);
     user["withdrawals"].push_back(Json{{"wid", wid},
                                        {"amount", *fen},
                                        {"act_id", request.Param("act_id")},

@@ -67,6 +67,10 @@ class LocalApiServerTest : public ::testing::Test {
     }
 
     LocalApiServer::Reply Call(ApiRequest request) { return server_->Handle(std::move(request)); }
+    // A draw request as the SDK sends it: each with its own message serial.
+    TextMap DrawQuery(const std::string& user, bool box) {
+        return {{"id", user}, {"v2", box ? "1" : "0"}, {"msg_id", std::to_string(++serial_)}};
+    }
     // The reply's result of a signed request.
     int Result(const std::string& path, TextMap query, bool withSb = true, TextMap form = {}) {
         const LocalApiServer::Reply reply = Call(Signed(path, std::move(query), withSb, form));
@@ -90,6 +94,7 @@ class LocalApiServerTest : public ::testing::Test {
 
     LocalApiServer::Options options_;
     std::unique_ptr<LocalApiServer> server_;
+    int serial_ = 0;
 };
 
 TEST_F(LocalApiServerTest, RefusesBadSignaturesAndAMissingSb) {
@@ -161,8 +166,8 @@ TEST_F(LocalApiServerTest, SyncKeepsTheLatestBalanceClaimAndAnswersPulls) {
 }
 
 TEST_F(LocalApiServerTest, WithdrawalsAreLimitedByTheBalanceTheIdsAndTheDay) {
-    PushBalance("u1", 100);
-    EXPECT_EQ(Result("tx", Withdrawal("u1", "1.01", "w1")), Result::kAboveBalance);
+    PushBalance("u1", 110);
+    EXPECT_EQ(Result("tx", Withdrawal("u1", "1.11", "w1")), Result::kAboveBalance);
     EXPECT_EQ(Result("tx", Withdrawal("u1", "1", "w2")), 0);
     EXPECT_EQ(Result("tx", Withdrawal("u1", "0.3", "w2")), Result::kDuplicateWid);
     for (const char* bad : {"0", "-1", "abc", "0.001", "", "1e2"})
@@ -177,6 +182,8 @@ TEST_F(LocalApiServerTest, WithdrawalsAreLimitedByTheBalanceTheIdsAndTheDay) {
     server_->SetClock(1700000000 + 86400);
     EXPECT_EQ(Result("tx", Withdrawal("u1", "0.01", "next-day")), 0);
     EXPECT_EQ(server_->FindUser("u1")->value("withdrawnFen", 0), 100 + 9 + 1);
+    // What was paid is gone from what may be paid, whatever the client still claims.
+    EXPECT_EQ(Result("tx", Withdrawal("u1", "0.01", "spent")), Result::kAboveBalance);
 }
 
 TEST_F(LocalApiServerTest, ReservationTokensAreUsedOnceForTheirAmount) {
@@ -201,8 +208,7 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
         Make(o);
         std::vector<std::string> prizes;
         for (int i = 0; i < 6; ++i) {
-            const LocalApiServer::Reply r =
-                Call(Signed("cj", {{"id", "u1"}, {"v2", i % 2 ? "1" : "0"}}));
+            const LocalApiServer::Reply r = Call(Signed("cj", DrawQuery("u1", i % 2 == 1)));
             prizes.push_back(r.body.dump());
         }
         return prizes;
@@ -213,7 +219,7 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
     Make(PackagedOptions());
     int won = 0;
     for (int i = 0; i < 5; ++i) {
-        const Json box = Call(Signed("cj", {{"id", "box-user"}, {"v2", "1"}})).body;
+        const Json box = Call(Signed("cj", DrawQuery("box-user", true))).body;
         ASSERT_EQ(box["result"], 0);
         if (box["awards"] == 0) continue;
         ++won;
@@ -226,7 +232,7 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
     LocalApiServer::Options o = PackagedOptions();
     o.config["dzp_act_awards"] = Json::array({Json{{"id", 4}, {"type", 6}, {"amount", 0.3}}});
     Make(o);
-    const Json cash = Call(Signed("cj", {{"id", "u1"}, {"v2", "0"}})).body;
+    const Json cash = Call(Signed("cj", DrawQuery("u1", false))).body;
     ASSERT_EQ(cash["result"], 0);
     EXPECT_EQ(cash["act_id"], "33");
     EXPECT_EQ(cash["objId"], 6);
@@ -238,10 +244,11 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
     EXPECT_EQ(Result("tx", Withdrawal("u1", "0.5", "c0", "0", token)), Result::kBadToken);
     EXPECT_EQ(Result("tx", Withdrawal("u1", amount, "c1", "0", token)), 0);
     EXPECT_EQ(Result("tx", Withdrawal("u1", amount, "c2", "0", token)), Result::kTokenUsed);
-    int wheel = 1;
-    for (; wheel < 10; ++wheel) Call(Signed("cj", {{"id", "u1"}, {"v2", "0"}}));
-    EXPECT_EQ(Result("cj", {{"id", "u1"}, {"v2", "0"}}, false), Result::kDailyLimit);
-    EXPECT_EQ(Result("cj", {{"id", "u1"}, {"v2", "1"}}, false), 0);
+    // The wheel drops draws whose video was closed early: twice its daily count may be drawn.
+    for (int wheel = 1; wheel < 2 * 10; ++wheel)
+        ASSERT_EQ(Result("cj", DrawQuery("u1", false), false), 0) << wheel;
+    EXPECT_EQ(Result("cj", DrawQuery("u1", false), false), Result::kDailyLimit);
+    EXPECT_EQ(Result("cj", DrawQuery("u1", true), false), 0);
 }
 
 TEST_F(LocalApiServerTest, ReferralBindingIncomeAndWithdrawal) {
