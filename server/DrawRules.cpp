@@ -105,7 +105,7 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
         prize["rewardType"] = std::to_string(slot.kind);
         recordFen = slot.fen;
         if (slot.kind == kCashPrize) {
-            prize["ttoken"] = Ledger::IssueToken(s, user, slot.fen, "draw");
+            prize["ttoken"] = Ledger::IssueToken(s, user, slot.fen, Ledger::kDrawToken);
             prize["tx_act_id"] = actId;
             prize["tx_award_id"] = std::to_string(slot.key);
             prize["tx_amount"] = Ledger::YuanText(slot.fen);
@@ -116,8 +116,9 @@ Json Draw(const ApiRequest& request, LocalApiServer& s) {
     Json& draws = user["draws"];
     if (!draws.is_array()) draws = Json::array();
     const std::string today = s.Today();
-    draws.erase(std::remove_if(draws.begin(), draws.end(),
-                               [&](const Json& d) { return d.value("day", "") != today; }),
+    draws.erase(std::remove_if(
+                    draws.begin(), draws.end(),
+                    [&](const Json& d) { return !d.is_object() || d.value("day", "") != today; }),
                 draws.end());
     draws.push_back(Json{{"tradeid", prize["tradeid"]},
                          {"act_id", actId},

@@ -32,35 +32,32 @@ std::optional<std::string> ConfigSb(const Json& config) {
 }
 
 struct Page {
-    const char* path;
-    const char* html;
+    std::string path;
+    std::string html;
 };
+
+std::string Html(const std::string& title, const std::vector<std::string>& paragraphs) {
+    std::string html = "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>" +
+                       title + "</title></head><body><h1>" + title + "</h1>";
+    for (const std::string& p : paragraphs) html += "<p>" + p + "</p>";
+    return html + "</body></html>";
+}
 
 // The pages the game opens in the browser: the agreement pages under `AgreementPageUrl`, the
 // download page of `DownLoadJumpUrl`.
 const std::vector<Page>& Pages() {
     static const std::vector<Page> pages = {
-        {"/xy.html",
-         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>用户协议</title>"
-         "</head><body><h1>用户协议</h1>"
-         "<p>"
-         "本游戏为单机休闲游戏，在本机运行，所有现金与积分玩法仅在本地模拟，不涉及真实支付或提现。<"
-         "/p>"
-         "<p>开始游戏即表示您同意在本机保存游戏进度与设置。您可以随时删除数据目录以清除全部记录。</"
-         "p>"
-         "</body></html>"},
+        {"/xy.html", Html("用户协议", {"本游戏为休闲游戏，在本机运行。现金与积分玩法只在本机模拟，"
+                                       "不涉及真实支付或提现。",
+                                       "开始游戏即表示您同意在本机保存游戏进度与设置。"
+                                       "删除数据目录即可清除全部记录。"})},
         {"/ys.html",
-         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>隐私政策</title>"
-         "</head><body><h1>隐私政策</h1>"
-         "<p>游戏只在本机保存进度、设置和一个随机生成的设备标识，用于本地服务识别您的存档。</p>"
-         "<p>这些数据不会发送给第三方，也不会离开本机。删除数据目录即可清除。</p>"
-         "</body></html>"},
+         Html("隐私政策", {"游戏只在本机保存进度、设置和一个随机生成的设备标识，"
+                           "本地服务用它识别您的存档。",
+                           "这些数据不会发送给第三方，也不会离开本机。删除数据目录即可清除。"})},
         {"/download.html",
-         "<!DOCTYPE html><html lang=\"zh\"><head><meta charset=\"utf-8\"><title>下载与更新</title>"
-         "</head><body><h1>下载与更新</h1>"
-         "<p>您正在使用本地版本。新版本请从项目源码重新构建：scripts/run.sh "
-         "会构建并启动最新的游戏。</p>"
-         "</body></html>"},
+         Html("下载与更新", {"您正在使用本地版本。获取新版本请更新源码后重新构建，"
+                             "scripts/run.sh 会构建并启动最新的游戏。"})},
     };
     return pages;
 }
@@ -258,7 +255,7 @@ void LocalApiServer::Serve() {
     // Chunked bodies stop at the cap as they arrive; a declared length past it is refused
     // from its headers, before a byte of the body is read.
     const std::size_t maxBody = options_.maxBodyBytes;
-    http_->set_payload_max_length(maxBody + 1);  // its check refuses a body of exactly the cap
+    http_->set_payload_max_length(maxBody);
     http_->set_pre_routing_handler([maxBody](const httplib::Request& req, httplib::Response& res) {
         using Answer = httplib::Server::HandlerResponse;
         if (!req.has_header("Content-Length")) return Answer::Unhandled;
