@@ -23,7 +23,8 @@ std::int64_t Available(LocalApiServer& s, Json& user) {
     std::int64_t reserved = 0;
     if (auto tokens = user.find("tokens"); tokens != user.end() && tokens->is_object()) {
         for (const auto& [token, record] : tokens->items())
-            if (record.value("kind", std::string()) == kReserveToken)
+            if (record.value("kind", std::string()) == kReserveToken &&
+                !record.value("used", false))
                 reserved += IntMember(record, "amount");
     }
     const std::int64_t paidFromBalance =

@@ -241,6 +241,31 @@ TEST(LedgerIntegrityTest, APaidWithdrawalIdStaysRefusedAfterAThousandReservation
     EXPECT_EQ(bank.Result("tx", paid), Result::kDuplicateWid);
 }
 
+TEST(LedgerIntegrityTest, IdsKeptInAStateOfTheEarlierFormStayRefused) {
+    engine_test::TestFolder folder;
+    LocalApiServer::Options options = BankOptions();
+    options.dataFile = folder / "state.db";
+    {
+        Bank bank(options);
+        bank.Balance("u1", 1000);
+        // The latest withdrawal ids and the spent tokens, as states kept them before.
+        bank.server().Edit("u1", [](Json& user) {
+            user["wids"] = Json::array({"old-w"});
+            user["tokens"] = {
+                {"spent", {{"amount", 30}, {"kind", "reserve"}, {"used", true}, {"time", kNow}}}};
+        });
+        EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "new-w", "0", "38", "1", "spent")),
+                  Result::kTokenUsed);
+    }
+    Bank bank(options);
+    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "old-w")), Result::kDuplicateWid);
+    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "newer-w", "0", "38", "1", "spent")),
+              Result::kTokenUsed);
+    EXPECT_FALSE(bank.User("u1").contains("wids"));
+    EXPECT_TRUE(bank.User("u1")["tokens"].empty());
+    EXPECT_EQ(bank.User("u1").value("withdrawnFen", 0), 0);
+}
+
 // The state of a ladder withdrawal by an apprentice whose master takes half of it.
 struct LadderWorld {
     static void Prepare(const std::string& file) {
