@@ -163,6 +163,24 @@ TEST_F(StartUpServicesTest, BeforeConsentNothingIsWrittenAfterItTheEarlierEvents
     EXPECT_EQ(text.find(vantrel::VaAppConfig::Ins().AndStatKey), std::string::npos);
 }
 
+TEST_F(StartUpServicesTest, EventsBeyondTheWaitingRoomDropTheOldest) {
+    const std::size_t extra = 5;
+    for (std::size_t i = 0; i < StatClient::kMaxPending + extra; ++i)
+        VantrelSDK::Report()->SubmitEvent("pb_wait_" + std::to_string(i));
+    EXPECT_EQ(StatClient::PendingCount(), StatClient::kMaxPending);
+    EXPECT_EQ(StatClient::DroppedCount(), extra);
+    EXPECT_FALSE(AnalyticsFileExists());
+
+    VantrelSDK::services().initStatSDK();
+    const std::vector<nlohmann::json> events = Events();
+    ASSERT_EQ(events.size(), StatClient::kMaxPending + 1) << "the start record and the kept";
+    EXPECT_TRUE(events[0].contains("start"));
+    EXPECT_EQ(events[1]["event"], "pb_wait_" + std::to_string(extra));
+    EXPECT_EQ(events.back()["event"],
+              "pb_wait_" + std::to_string(StatClient::kMaxPending + extra - 1));
+    EXPECT_TRUE(Logged("events were dropped for lack of room"));
+}
+
 TEST_F(StartUpServicesTest, ARefusedConsentStartsNeitherAnalyticsNorTheCrashReporter) {
     server_->ServeConfig(Config(/*askConsent=*/1));
     Start();
