@@ -97,7 +97,7 @@ const char* SignalName(int sig) {
     }
 }
 
-void OnFatalSignal(int sig) {
+void OnFatalSignal(int sig, siginfo_t* info, void* /*context*/) {
     if (g_inHandler == 0) {
         g_inHandler = 1;
         timespec now{};
@@ -135,9 +135,17 @@ void OnFatalSignal(int sig) {
             ::close(fd);
         }
     }
-    // The default action ends the process with this signal, as without the reporter.
-    signal(sig, SIG_DFL);
-    raise(sig);
+    // The handler from before (the default action, or a sanitizer's report) has the last word.
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        if (CrashReporter::kFatalSignals[i] != sig) continue;
+        if (g_previous[i].sa_handler == SIG_IGN) {
+            signal(sig, SIG_DFL);
+        } else {
+            sigaction(sig, &g_previous[i], nullptr);
+        }
+    }
+    // A signal sent by a process comes again only if raised; a fault recurs on return.
+    if (info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 }  // namespace
@@ -192,9 +200,9 @@ void CrashReporter::EnableHandler() {
     alt.ss_size = sizeof(g_altStack);
     if (sigaltstack(&alt, nullptr) != 0) Log::Warning("CrashReporter: no alternate signal stack");
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
     for (std::size_t i = 0; i < kSignalCount; ++i)
         sigaction(kFatalSignals[i], &action, &g_previous[i]);
     s.enabled = true;

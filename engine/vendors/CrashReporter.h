@@ -2,7 +2,8 @@
 // Desktop stand-in of the crash-reporting service. Start takes the app id and the user id and
 // logs the reports earlier runs left in kFolder of the data folder; EnableHandler installs the
 // fatal-signal handler, which writes one short report (signal, build stamp, user id, backtrace)
-// there with async-signal-safe calls only and then lets the signal end the process. Nothing
+// there with async-signal-safe calls only and then hands the signal to the handler installed
+// before it (the default action ends the process; a sanitizer prints its own report). Nothing
 // personal goes into a report beyond the user id.
 #include <string>
 #include <string_view>

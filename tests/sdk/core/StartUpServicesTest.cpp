@@ -220,14 +220,16 @@ TEST_F(StartUpServicesTest, AFatalSignalLeavesAReportTheNextStartMentions) {
     const std::string userId = vantrel::UserInfo::ins().userID();
     ASSERT_FALSE(userId.empty());
 
+    constexpr int kWentOn = 42;
     struct Case {
         const char* name;
         int signal;
         const char* line;
+        bool sanitizerTakesIt;  // the sanitizers of the test build report bad memory accesses
     };
     const Case cases[] = {
-        {"abort", SIGABRT, "signal 6 SIGABRT"},
-        {"bad memory access", SIGSEGV, "signal 11 SIGSEGV"},
+        {"abort", SIGABRT, "signal 6 SIGABRT", false},
+        {"bad memory access", SIGSEGV, "signal 11 SIGSEGV", true},
     };
     std::size_t reports = 0;
     for (const Case& c : cases) {
@@ -236,12 +238,18 @@ TEST_F(StartUpServicesTest, AFatalSignalLeavesAReportTheNextStartMentions) {
         ASSERT_NE(child, -1);
         if (child == 0) {
             raise(c.signal);
-            _exit(0);  // only when the signal did not end the process
+            _exit(kWentOn);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the signal still ends the process";
-        EXPECT_EQ(WTERMSIG(status), c.signal);
+        // The handler from before has the last word: the default action ends the process by
+        // the signal, a sanitizer's handler after its own report.
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == kWentOn)
+            << "the process went on after the signal";
+        if (!c.sanitizerTakesIt) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+        }
 
         const std::vector<std::string> names = CrashReporter::Reports();
         ASSERT_EQ(names.size(), ++reports);
