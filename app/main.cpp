@@ -6,31 +6,19 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/AppServices.h"
 #include "board/BoardScene.h"
 #include "engine/assets/Paths.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
 #include "engine/store/Settings.h"
-#include "engine/vendors/ShareLoginClient.h"
-#include "engine/vendors/StandInVideoOverlay.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/AcquireConfig.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/VantrelSDK.h"
-#include "sdk/panels/Ad.h"
-#include "sdk/panels/PanelMgr.h"
-#include "sdk/panels/PushGameMgr.h"
-#include "sdk/panels/VerifiedClient.h"
-#include "sdk/rewards/EventPanels.h"
-#include "sdk/rewards/LadderPanels.h"
-#include "sdk/rewards/RedBag.h"
-#include "sdk/rewards/ReferralPanels.h"
-#include "sdk/rewards/RewardClients.h"
-#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -72,24 +60,7 @@ int main(int argc, char** argv) {
     const bool headless = engine::Display::isHeadless();
 
     if (!options.serverUrl.empty()) vantrel::VantrelSDK::SetServerOverride(options.serverUrl);
-    vantrel::PanelMgr::Install();
-    vantrel::RegisterEventPanels();
-    vantrel::LadderPanels::Register();
-    vantrel::VerifiedClient::Install();
-    vantrel::RedBag::Install();
-    vantrel::RewardClients::Install();
-    vantrel::RewardPopups::Install();
-    vantrel::Ad::Install();
-    vantrel::PushGameMgr::ins().Init();
-    engine::StandInVideoOverlay::Install();
-    {
-        // The messaging platform's login and share run on its stand-in here.
-        engine::GameObject* shareLogin = engine::GameObject::Create("ShareLoginClient");
-        engine::GameObject::DontDestroyOnLoad(shareLogin);
-        shareLogin->AddComponent<engine::ShareLoginClient>();
-    }
-    vantrel::RegisterReferralPanels();
-    RegisterAppScenes();
+    InstallAppServices();
     if (options.level > 0) {
         // Straight onto the board, without the start screen (and so without the SDK's start,
         // which would load the text table the HUD's labels read).

@@ -2,14 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/SystemActions.h"
+#include "sdk/core/CommFun.h"
 #include "sdk/core/VaAppConfig.h"
 
 namespace agreement_pages {
 
 std::optional<std::string> PageUrl(std::string_view path) {
-    std::string base = vantrel::VaAppConfig::Ins().AgreementPageUrl;
+    std::string base = vantrel::VaAppConfig::Ins().MyAgreementPageUrl();
     // A bare path or another scheme would hand the system something that is not our page.
-    if (!base.starts_with("https://") && !base.starts_with("http://")) {
+    if (!engine::SystemActions::IsWebAddress(base)) {
         engine::Log::Error("agreement pages: AgreementPageUrl is not an http(s) address");
         return std::nullopt;
     }
@@ -18,8 +19,8 @@ std::optional<std::string> PageUrl(std::string_view path) {
 }
 
 bool Open(std::string_view path) {
-    std::optional<std::string> url = PageUrl(path);
-    return url && engine::SystemActions::OpenURL(*url);
+    // Without an address the player still hears that the page did not open.
+    return vantrel::CommFun::OpenWebPage(PageUrl(path).value_or(""));
 }
 
 }  // namespace agreement_pages

@@ -10,9 +10,10 @@ namespace agreement_pages {
 inline constexpr std::string_view kUserAgreement = "/xy.html";
 inline constexpr std::string_view kPrivacy = "/ys.html";
 
-// The page's address, or none (logged) when the base address is not an http(s) address.
+// The page's address under VaAppConfig::MyAgreementPageUrl, or none (logged) when that base
+// is not an http(s) address.
 std::optional<std::string> PageUrl(std::string_view path);
-// Opens the page; false when there is no valid address.
+// Opens the page; false (and a toast) when there is no valid address or it cannot open.
 bool Open(std::string_view path);
 
 }  // namespace agreement_pages

@@ -224,6 +224,11 @@ class CommFun {
                                                  int index);
     // Opens the messaging app through the platform bridge.
     static void JumpToOtherApp();
+    // Opens a web page (an http or https address) in the desktop's browser. When it cannot be
+    // opened (empty or not a web address, no opener) the player gets kPageNotOpenedToast and
+    // the answer is false.
+    static constexpr std::string_view kPageNotOpenedToast = "无法打开网页,请稍后再试!";
+    static bool OpenWebPage(std::string_view url);
     // The store review view (nothing on this platform).
     static void GoIOSCommentsView();
 

@@ -3,11 +3,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
+#include "engine/device/SystemActions.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/IOSBridge.h"
 #include "sdk/core/Tools.h"
+#include "sdk/core/UIMgr.h"
 
 namespace vantrel {
 
@@ -108,6 +110,18 @@ engine::Sequence CommFun::SingleReceiveItemAni(const engine::Ref<engine::GameObj
 
 void CommFun::JumpToOtherApp() {
     IOSBridge::Ins().OpenAppByBundleId();
+}
+
+bool CommFun::OpenWebPage(std::string_view url) {
+    const std::string address(url);
+    bool opened = false;
+    if (!engine::SystemActions::IsWebAddress(address)) {
+        LogErr(address.empty() ? "OpenWebPage: no address" : "OpenWebPage: not a web address");
+    } else {
+        opened = engine::SystemActions::OpenURL(address);
+    }
+    if (!opened) UIMgr::ShowToastTip(kPageNotOpenedToast, std::nullopt, 1);
+    return opened;
 }
 
 void CommFun::GoIOSCommentsView() {

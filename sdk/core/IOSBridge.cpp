@@ -43,7 +43,8 @@ void IOSBridge::UploadOpenid(std::string_view vivoID) {
 }
 
 void IOSBridge::OpenAppByBundleId(std::string_view /*bundleId*/) {
-    engine::SystemActions::OpenURL(std::string(kMessagingAppScheme));
+    // Without the messaging app (a desktop) there is nothing to open and nothing to tell.
+    (void)engine::SystemActions::OpenURL(std::string(kMessagingAppScheme));
 }
 
 std::string IOSBridge::GetCountryCode() {

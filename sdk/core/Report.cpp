@@ -5,10 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/Files.h"
-#include "engine/assets/Paths.h"
 #include "engine/device/Device.h"
 #include "engine/text/Redact.h"
+#include "engine/vendors/StatClient.h"
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
@@ -100,8 +99,9 @@ void Report::initStatSDK() {
     nlohmann::ordered_json line = {
         {"time", engine::Device::UtcNowSeconds()},
         {"start", {{"channel", std::string(kStatChannel)}, {"hasAppKey", !appKey.empty()}}}};
-    const std::string file = engine::Paths::DataDir() + "/" + std::string(kAnalyticsFile);
-    engine::Files::AppendText(file, line.dump() + "\n");
+    // The events reported before the start (and before the consent) go out now.
+    if (!engine::StatClient::Init(line.dump()))
+        CommFun::LogErr("Report: the analytics service could not write its file");
 }
 
 void Report::AddCommonPairs(StringMap& dict, float invitBalance100) {
@@ -138,9 +138,8 @@ void Report::WriteAnalyticsLine(std::string_view eventKey, const StringMap& dict
     // Bad bytes in a caller's text must not cost the event.
     const std::string line =
         event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    const std::string file = engine::Paths::DataDir() + "/" + std::string(kAnalyticsFile);
-    if (!engine::Files::AppendText(file, line + "\n")) {
-        throw std::runtime_error("could not append the event to " + file);
+    if (!engine::StatClient::OnEvent(line)) {
+        throw std::runtime_error("could not append the event to " + engine::StatClient::FilePath());
     }
 }
 

@@ -2,8 +2,10 @@
 // The SDK's analytics reporter: every event goes to the analytics service with the user's,
 // balance and ad-counter pairs added, and is mirrored to the API server ("event_report")
 // inside the window the configuration opens; ad and cross-promotion statistics go to the
-// API server as well. On the desktop the analytics service is a stand-in: each event is one
-// JSON line appended to "analytics.jsonl" in the data folder. Never fails toward the caller.
+// API server as well. On the desktop the analytics service is a stand-in
+// (engine/vendors/StatClient.h): events wait in memory until initStatSDK starts it, after the
+// privacy consent, then each is one JSON line in "analytics.jsonl" in the data folder. Never
+// fails toward the caller.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <type_traits>
 
 #include "engine/text/Numbers.h"
+#include "engine/vendors/StatClient.h"
 #include "framework/StringMap.h"
 #include "sdk/core/REPORT_PB_EVENT.h"
 
@@ -19,7 +22,7 @@ namespace vantrel {
 
 class Report {
   public:
-    static constexpr std::string_view kAnalyticsFile = "analytics.jsonl";
+    static constexpr std::string_view kAnalyticsFile = engine::StatClient::kFileName;
     // Longer report values are cut; secrets in them are replaced (engine/text/Redact.h).
     static constexpr std::size_t kMaxValueBytes = 1024;
     // Channel id handed to the analytics service at its start.
@@ -27,7 +30,8 @@ class Report {
 
     Report();
 
-    // Starts the analytics service with the build's Android app key and kStatChannel.
+    // Starts the analytics service with the build's Android app key and kStatChannel; the
+    // events reported before are written then.
     void initStatSDK();
     bool IsStatStarted() const { return statStarted_; }
 

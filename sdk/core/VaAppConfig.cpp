@@ -171,6 +171,13 @@ std::string VaAppConfig::MyInvitationUrl() const {
     return InvitationUrl;
 }
 
+std::string VaAppConfig::MyAgreementPageUrl() const {
+    const ConfigData* config = VantrelSDK::Config();
+    const std::string served =
+        config ? config->getValueByKey<std::string>("AgreementPageUrl").value_or("") : "";
+    return served.empty() ? AgreementPageUrl : served;
+}
+
 namespace {
 
 void RemoteTestWarning(std::string_view id) {

@@ -136,6 +136,9 @@ class VaAppConfig {
     std::vector<std::string> AndRewardAdIds() const;
     // In review mode the configured download page, otherwise InvitationUrl.
     std::string MyInvitationUrl() const;
+    // Base of the agreement pages: the configuration's text "AgreementPageUrl" when it names
+    // one, else the build's AgreementPageUrl.
+    std::string MyAgreementPageUrl() const;
     const std::string& MyWxShareTitle() const { return WxShareTitle; }
     const std::string& MyWxShareImageUrl() const { return WxShareImageUrl; }
     const std::vector<std::string>& MyScorePanelNames() const { return ScorePanelNames; }

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/device/SystemActions.h"
 #include "engine/text/Numbers.h"
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
@@ -390,11 +389,8 @@ bool VantrelSDK::IsHaveNewVersion() {
 
 void VantrelSDK::JumpToUpdateView() {
     const std::string url = Config() ? Config()->DownLoadJumpUrl() : "";
-    if (url.empty()) {
-        CommFun::LogErr("JumpToUpdateView: no DownLoadJumpUrl");
-        return;
-    }
-    engine::SystemActions::OpenURL(url);
+    if (url.empty()) CommFun::LogErr("JumpToUpdateView: no DownLoadJumpUrl");
+    (void)CommFun::OpenWebPage(url);
 }
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/EventMgr.h"
+#include "sdk/core/IOSBridge.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Report.h"
 #include "sdk/core/RuntimeData.h"
@@ -18,6 +19,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/core/vp_Timer.h"
 #include "sdk/panels/Panel.h"
+#include "sdk/panels/PanelMgr.h"
 
 namespace vantrel {
 
@@ -126,6 +128,10 @@ void Ad::InitGMGY() {
     if (_isInitGMGY) return;
     _isInitGMGY = true;
     Bridge::InitMedleyGY(VaAppConfig::Ins().GmGyAppId().value_or(""));
+    std::weak_ptr<bool> life = life_;
+    (void)vp_Timer::In(kKeyNode1Delay, vp_Timer::Callback([life] {
+                           if (!life.expired()) IOSBridge::Ins().KeyNodesUpLoad(1);
+                       }));
 }
 
 void Ad::preLoadAds() {
@@ -165,6 +171,7 @@ void Ad::ShowRewardVideo(const std::string& id, int from, BoolCallback cb) {
                                RingStorage::day().addInt(LOCALKEY::DAILY_SHOW_REWARDAD_COUNT, 1);
                                EventMgr::ins().send(EVENT_KEY::UPDATE_DAILY_ADCT);
                                if (cb) cb(true);
+                               PanelMgr::ins().CheckAndShowAutoPopTipsDialog();
                            }));
         return;
     }

@@ -29,7 +29,10 @@ class Ad {
 
     void Init();
     void InitDANGY();
+    // Starts the mediation network's attribution once; key node 1 goes up kKeyNode1Delay
+    // seconds later.
     void InitGMGY();
+    static constexpr float kKeyNode1Delay = 1.f;
     void preLoadAds();
     [[nodiscard]] bool IsRewardVideoReady();
     // `cb` is answered as RewardVideo::show promises; the show itself runs at a later pump

@@ -13,6 +13,7 @@
 #include "sdk/core/DataTimeHelper.h"
 #include "sdk/core/EVENT_KEY.h"
 #include "sdk/core/EventMgr.h"
+#include "sdk/core/IOSBridge.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/Report.h"
@@ -23,6 +24,7 @@
 #include "sdk/core/vp_Timer.h"
 #include "sdk/panels/Ad.h"
 #include "sdk/panels/GMRewardVideo.h"
+#include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/TXRewardVideo.h"
 
 namespace vantrel {
@@ -405,7 +407,10 @@ void RewardVideo::OnRewarded(const RewardData& /*rewardData*/) {
 void RewardVideo::OnAdClosed(ADBase& target) {
     const bool wasShown = showing_.get() == &target;
     _isShowing = false;
+    IOSBridge::Ins().KeyNodesUpLoad(2);
     EventMgr::ins().send(EVENT_KEY::RESUME_BGM);
+    // Only the video on screen answers the caller: an entry the network closed unseen (an
+    // expired one) would answer for a video that was never watched.
     if (wasShown) {
         showing_.reset();
         // The result belongs to this video: a later one starts from no reward.
@@ -424,6 +429,8 @@ void RewardVideo::OnAdClosed(ADBase& target) {
 
 void RewardVideo::OnExecReward(bool rst) {
     _answer(rst, /*toastOnFalse=*/true);
+    // Every finished video, rewarded or not, may be the one the tip waits for.
+    PanelMgr::ins().CheckAndShowAutoPopTipsDialog();
     EventMgr::ins().send(EVENT_KEY::UPDATE_DAILY_ADCT);
     if (Storage::getInt(LOCALKEY::CONTINUOUS_SIGN_COUNT, 0) == 0)
         RuntimeData::IsAutoPopSignView = true;

@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/device/SystemActions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -213,7 +212,7 @@ void VerifiedPanel::onAnswer(const VerifiedData& data, const std::string& cardNo
 }
 
 void VerifiedPanel::onLookBtn() {
-    engine::SystemActions::OpenURL(VaAppConfig::Ins().RegulatorNoticeUrl);
+    (void)CommFun::OpenWebPage(VaAppConfig::Ins().RegulatorNoticeUrl);
 }
 
 void VerifiedPanel::onNameChanged() {

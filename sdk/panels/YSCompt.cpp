@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/device/SystemActions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/Storage.h"
@@ -31,12 +30,10 @@ constexpr std::string_view kAgeText =
     "4. 未成年人请在监护人的陪同下合理安排游戏时间，注意休息，保护视力。";
 
 void OpenPage(std::string_view page) {
-    const std::string& base = VaAppConfig::Ins().AgreementPageUrl;
-    if (base.empty()) {
-        CommFun::LogErr("YSPanel: AgreementPageUrl is not set, the page cannot open");
-        return;
-    }
-    engine::SystemActions::OpenURL(base + std::string(page));
+    std::string base = VaAppConfig::Ins().MyAgreementPageUrl();
+    if (base.empty()) CommFun::LogErr("YSPanel: AgreementPageUrl is not set, the page cannot open");
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    (void)CommFun::OpenWebPage(base.empty() ? base : base + std::string(page));
 }
 
 // A text that is a button: the agreement links.

@@ -1,7 +1,8 @@
 #pragma once
 // The privacy-consent panel "YSPanel" and the age-tip panel "AgeTipPanel". Consent is the
 // stored flag YSXY; the only way out of the consent panel is to accept, so the start-up waits
-// for it. The two agreement buttons open their pages under the setting AgreementPageUrl.
+// for it. The two agreement buttons open their pages under VaAppConfig::MyAgreementPageUrl
+// (a toast when a page cannot open).
 #include <string_view>
 
 #include "sdk/panels/Panel.h"

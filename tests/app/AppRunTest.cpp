@@ -42,6 +42,16 @@ TEST(AppRun, HeadlessRunStepsFramesAndKeepsItsDataFolder) {
         << "the store left behind opens cleanly";
 }
 
+TEST(AppRun, AFirstRunWaitingForConsentWritesNoAnalyticsAndNoCrashFolder) {
+    engine_test::TestFolder dir;
+    fs::path data = dir / "data";
+    // Past the start-up's configuration time-out, with the privacy consent left unanswered.
+    EXPECT_EQ(RunApp("--headless --frames 400 --seed 3 --data-dir " + data.string()), 0);
+    EXPECT_TRUE(fs::exists(data / "settings.db"));
+    EXPECT_FALSE(fs::exists(data / "analytics.jsonl"));
+    EXPECT_FALSE(fs::exists(data / "crash"));
+}
+
 TEST(AppRun, ScreenshotOfTheLastFrameIsAPng) {
     engine_test::TestFolder dir;
     fs::path shot = dir / "shot.png";

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/vendors/StatClient.h"
 #include "sdk/core/Report.h"
 #include "sdk/rewards/CqgCompt.h"
 #include "sdk/rewards/SurpriseBoxCompt.h"
@@ -32,6 +33,9 @@ class SideButtonTap : public ScreensFixture {
   protected:
     void BeforeScene() override {
         engine::Paths::SetDataDir(data_.path());
+        // The reports are read back from the analytics file: the service runs (consent given).
+        engine::StatClient::Reset();
+        (void)engine::StatClient::Init(/*startRecord=*/"");
         vantrel::VantrelSDK::_setReport(std::make_unique<vantrel::Report>());
         vantrel::SurpriseBtnCompt::RegisterTemplate();
         vantrel::CqgBtnCompt::RegisterTemplate();
@@ -43,6 +47,7 @@ class SideButtonTap : public ScreensFixture {
         engine::Templates::Unregister("CqgBtn");
         vantrel::VantrelSDK::IsLoaded = false;
         vantrel::VantrelSDK::_setReport(nullptr);
+        engine::StatClient::Reset();
         ScreensFixture::TearDown();
         engine::Paths::SetDataDir("");
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A clean SDK state per test on top of the headless engine: a temporary data folder (the
-// analytics file lands there), the packaged SDK settings with logging on, a fresh reporter,
-// no configuration, an empty text table and no stored "ForcedLog".
+// analytics file lands there), the analytics service started as after a consent given on an
+// earlier run (tests of the consent reset it), the packaged SDK settings with logging on, a
+// fresh reporter, no configuration, an empty text table and no stored "ForcedLog".
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "engine/assets/Paths.h"
 #include "engine/assets/Resources.h"
+#include "engine/vendors/StatClient.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
@@ -26,6 +28,8 @@ class SdkCoreFixture : public testing_support::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         engine::Paths::SetDataDir(data_.path());
+        engine::StatClient::Reset();
+        (void)engine::StatClient::Init(/*startRecord=*/"");
         settings_ = engine::Resources::LoadJson(vantrel::VaAppConfig::kResourcePath)
                         .value_or(nlohmann::ordered_json::object());
         settings_["IsDebug"] = true;
@@ -42,6 +46,7 @@ class SdkCoreFixture : public testing_support::EngineFixture {
         vantrel::Language::Clear();
         StorageMgr::Storage::removeStorage("ForcedLog");
         vantrel::VaAppConfig::Load(settings_);
+        engine::StatClient::Reset();
         engine::Paths::SetDataDir("");
         EngineFixture::TearDown();
     }

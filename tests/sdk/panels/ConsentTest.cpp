@@ -1,10 +1,12 @@
 // The privacy consent and the age tip: declining keeps the panel and stores nothing, accepting
-// stores the consent before the opener hears, each agreement button opens its own page.
+// stores the consent before the opener hears, each agreement button opens its own page (under
+// the served configuration's address when it names one), a page that cannot open is toasted.
 #include <string>
 #include <vector>
 
 #include "engine/device/SystemActions.h"
 #include "framework/Storage.h"
+#include "sdk/core/CommFun.h"
 #include "sdk/core/VaAppConfig.h"
 #include "sdk/panels/ToastTipCompt.h"
 #include "sdk/panels/YSCompt.h"
@@ -25,6 +27,13 @@ class ConsentTest : public panels_test::PackagedPanelFixture {
         mgr().showUI("YSPanel", nullptr, nullptr,
                      [this] { consentAtHide_.push_back(Storage::getBool("YSXY", false)); });
         Settle();
+    }
+    std::string Toast() const {
+        auto* toast = root_->transform()
+                          ->Find("ToastTip")
+                          ->gameObject()
+                          ->GetComponent<vantrel::ToastTipCompt>();
+        return toast ? toast->Lb_Tips->text() : std::string();
     }
     std::vector<bool> consentAtHide_;
 };
@@ -66,6 +75,51 @@ TEST_F(ConsentTest, EachAgreementButtonOpensItsOwnPage) {
     UseSettings({{"AgreementPageUrl", ""}});
     Click("YSPanel", "UI/Body/Btn_YSXY");
     EXPECT_TRUE(engine::SystemActions::OpenedUrls().empty());
+}
+
+TEST_F(ConsentTest, ThePlayerHearsWhenAPageCannotOpen) {
+    std::vector<std::string> asked;
+    bool opens = true;
+    engine::SystemActions::SetOpener([&](const std::string& url) {
+        asked.push_back(url);
+        return opens;
+    });
+    OpenConsent();
+    struct Case {
+        const char* name;
+        bool opens;
+        const char* base;
+        bool askedOpener;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"the page opens", true, "https://www.kovakova.example", true, false},
+        {"no opener on the desktop", false, "https://www.kovakova.example", true, true},
+        {"no address in the build", true, "", false, true},
+        {"not a web address", true, "file:///etc", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        opens = c.opens;
+        UseSettings({{"AgreementPageUrl", c.base}});
+        mgr().ShowToastTip("-", std::nullopt, 1);
+        Click("YSPanel", "UI/Body/Btn_YSXY");
+        EXPECT_EQ(!asked.empty(), c.askedOpener);
+        EXPECT_EQ(Toast() == vantrel::CommFun::kPageNotOpenedToast, c.toast) << Toast();
+    }
+    engine::SystemActions::SetOpener(nullptr);
+}
+
+TEST_F(ConsentTest, TheServedConfigurationNamesThePagesWhenItHasThem) {
+    UseConfig({{"AgreementPageUrl", "http://127.0.0.1:8080/pages/"}});
+    OpenConsent();
+    Click("YSPanel", "UI/Body/Btn_YHXY");
+    UseConfig({{"AgreementPageUrl", ""}});
+    Click("YSPanel", "UI/Body/Btn_YHXY");
+    EXPECT_EQ(engine::SystemActions::OpenedUrls(),
+              (std::vector<std::string>{"http://127.0.0.1:8080/pages/xy.html",
+                                        "https://www.kovakova.example/xy.html"}));
 }
 
 TEST_F(ConsentTest, TheAgeTipClosesFromEitherControl) {

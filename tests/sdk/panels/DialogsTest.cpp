@@ -8,6 +8,7 @@
 #include "engine/device/SystemActions.h"
 #include "engine/ui/Canvas.h"
 #include "framework/Storage.h"
+#include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/panels/PromptCompt.h"
@@ -250,6 +251,18 @@ TEST_F(DialogsTest, TheAntiAddictionStopLetsOnlyAVerifiedPlayerThrough) {
     EXPECT_FALSE(engine::Application::quitRequested());
     CloseWith("Btn_Close");
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(DialogsTest, AnUpdateOfferWithoutADownloadPageSaysSo) {
+    UseConfig({{"DownLoadJumpUrl", ""}, {"IsOpenRedBag", 1}});
+    engine::SystemActions::ClearOpenedUrls();
+    mgr().ShowUpdateView();
+    Settle();
+    CloseWith("Btn_Confirm");
+    EXPECT_TRUE(engine::SystemActions::OpenedUrls().empty());
+    ToastTipCompt* toast =
+        root_->transform()->Find("ToastTip")->gameObject()->GetComponent<ToastTipCompt>();
+    EXPECT_EQ(toast->Lb_Tips->text(), vantrel::CommFun::kPageNotOpenedToast);
 }
 
 TEST_F(DialogsTest, UpdateOffersOpenTheDownloadPage) {

@@ -337,6 +337,28 @@ TEST_F(RewardVideoTest, ASecondShowAnswersTheFirstCallerWithFailure) {
     EXPECT_EQ(second.heard, (std::vector<bool>{true}));
 }
 
+TEST_F(RewardVideoTest, OnlyTheVideoOnScreenAnswersItsCaller) {
+    // Two entries; one goes on screen and stays there while the other closes or fails unseen.
+    Direct().ScriptShow({Outcome::Silent});
+    LoadOne("tx-pos");
+    LoadOne("tx-pos");
+    Answers a;
+    Ad::ins().ShowRewardVideo("", 10022, a.cb());
+    Settle(3);
+    std::shared_ptr<engine::StandInAd> shown, unseen;
+    for (auto& ad : Direct().Ads()) (ad->ShowCount() == 1 ? shown : unseen) = ad;
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(unseen);
+    unseen->Fire([](engine::AdListener& l) { l.OnError(40020, "expired"); });
+    unseen->Fire([](engine::AdListener& l) { l.OnClosed(); });
+    Settle(90);
+    EXPECT_TRUE(a.heard.empty()) << "the caller waits for the video it is watching";
+
+    StandInAdNetwork::Play(shown, Outcome::Complete);
+    Settle(90);
+    EXPECT_EQ(a.heard, (std::vector<bool>{true}));
+}
+
 TEST_F(RewardVideoTest, ARefusedLoadAnswersAtOnce) {
     struct Case {
         const char* name;
