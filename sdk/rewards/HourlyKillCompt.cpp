@@ -271,8 +271,11 @@ void HourlyKillCompt::_showScoreRewardView(int amount) {
             panel->_txFail();
             return;
         }
+        // The video is over: the points are kept from here on, even if the game dies before
+        // the envelope closes.
         rewards::PrizeEnvelope prize;
-        prize.fen = amount;
+        prize.alreadyCredited = rewards::CreditPrize(amount, "hourly review draw");
+        prize.fen = prize.alreadyCredited ? amount : 0;
         rewards::OpenPrizeEnvelope(prize, {nullptr, [self] {
                                                HourlyKillCompt* p = self.get();
                                                if (p && p->_clearState()) _showEnterView();

@@ -24,7 +24,10 @@ class SurpriseBoxTest : public events_test::EventsFixture {
     void SetUp() override {
         EventsFixture::SetUp();
         Configure(
-            {{"IsOpenMH", 1}, {"surprise_dailycount_limit", 2}, {"surprise_act_id", "sb-act"}});
+            {{"IsOpenMH", 1},
+             {"surprise_dailycount_limit", 2},
+             {"surprise_act_id", "sb-act"},
+             {"MHShowMaxAmount", 88}});
         Now(At(2027, 1, 31, 21));
     }
     // The device and the server clock at `utc`.
