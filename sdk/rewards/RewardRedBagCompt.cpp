@@ -155,7 +155,7 @@ void RewardRedBagCompt::LateUpdate() {
     CommFun::Log("RewardRedBag: an envelope of nothing is not shown");
     _credited = true;
     IsAutoPop = false;
-    Panel::hide(false);
+    closeUnseen();
 }
 
 void RewardRedBagCompt::switchView(int type) {
