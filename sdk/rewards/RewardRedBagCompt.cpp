@@ -136,9 +136,9 @@ void RewardRedBagCompt::setAmount(int amount, bool isHideAddBalance) {
     _isHideAddBalance = isHideAddBalance;
     if (amount < 0) {
         // An envelope pays; it never deducts. It is then not shown at all.
-        CommFun::OnError(rewards::kPrizeAmountErrorCode,
-                         "RewardRedBag: an envelope of " + engine::FormatInt(amount) +
-                             " fen refused");
+        CommFun::OnError(
+            rewards::kPrizeAmountErrorCode,
+            "RewardRedBag: an envelope of " + engine::FormatInt(amount) + " fen refused");
         _amount = 0;
     } else if (amount != 0) {
         _amount = amount;

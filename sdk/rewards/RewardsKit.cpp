@@ -118,13 +118,15 @@ Opener ShareOpener(OpenerCallbacks callbacks) {
 namespace {
 
 void RefusePrize(std::string_view source, const std::string& why) {
-    const std::string text = std::string(source) + ": prize amount refused, " + why;
-    CommFun::LogErr(text + "; nothing is credited");
-    CommFun::OnError(kPrizeAmountErrorCode, text);
+    // The error report writes the error log line too.
+    CommFun::OnError(kPrizeAmountErrorCode, std::string(source) + ": prize amount refused, " + why +
+                                                "; nothing is credited");
 }
 
 std::string Shown(const nlohmann::ordered_json& value) {
-    std::string text = value.dump();
+    // ASCII only (a hostile text may not even be UTF-8), so the head can be cut anywhere.
+    std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true,
+                                  nlohmann::ordered_json::error_handler_t::replace);
     // A hostile reply could be any length; the log keeps a short head.
     constexpr std::size_t kShownChars = 40;
     if (text.size() > kShownChars) text = text.substr(0, kShownChars) + "...";

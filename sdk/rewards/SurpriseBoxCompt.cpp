@@ -264,7 +264,8 @@ int SurpriseBoxCompt::TopPrize() {
     const ConfigData* config = VantrelSDK::Config();
     // The box's own cap is in whole yuan; without it the red-envelope bands bound a prize.
     const std::int64_t shown = config ? static_cast<std::int64_t>(config->MHAmount()) * 100 : 0;
-    if (shown > 0) return static_cast<int>(std::min<std::int64_t>(shown, std::numeric_limits<int>::max()));
+    if (shown > 0)
+        return static_cast<int>(std::min<std::int64_t>(shown, std::numeric_limits<int>::max()));
     return rewards::TopBandFen();
 }
 
