@@ -19,6 +19,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/RewardRedBagCompt.h"
+#include "sdk/rewards/RewardsKit.h"
 #include "sdk/rewards/YuanText.h"
 
 namespace vantrel {
@@ -70,11 +71,14 @@ void CloseRedBagCompt::onOpenRedBag() {
         // The opener's callbacks go with the envelope: the show callback has run, so only the
         // hide callback is left, and it runs once, when the reward envelope has closed.
         auto left = std::make_shared<OpenerCallbacks>(panel->takeOpenerCallbacks());
-        const int amount = panel->_amount;
-        PanelMgr::ins().showUI<RewardRedBagCompt>(
-            PanelDefined::RewardRedBagPanel,
-            [amount](RewardRedBagCompt& reward) { reward.setAmount(amount, true); }, nullptr,
-            [left] { left->RunHide(); });
+        // The video is over: the amount is kept from here on, even if the game dies before the
+        // envelope closes. 0: the amount a red envelope draws.
+        const int amount = panel->_amount != 0 ? panel->_amount : RedBag::ins().getAmount();
+        rewards::PrizeEnvelope prize;
+        prize.fen = amount;
+        prize.alreadyCredited = rewards::CreditPrize(amount, "closed envelope");
+        if (!prize.alreadyCredited) prize.fen = 0;
+        rewards::OpenPrizeEnvelope(prize, {nullptr, [left] { left->RunHide(); }});
         panel->hide(false);
     });
 }

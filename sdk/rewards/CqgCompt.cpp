@@ -230,18 +230,20 @@ void CqgCompt::_showAD() {
     });
 }
 
-void CqgCompt::_countDown(int target) {
-    if (target == 0) {
-        const ConfigData* cfg = VantrelSDK::Config();
-        const auto limits = cfg ? cfg->WDBShowLimit() : std::nullopt;
-        int low = kDefaultCdLow, high = kDefaultCdHigh;
-        if (limits && !limits->empty()) {
-            low = (*limits)[0];
-            high = limits->size() > 1 ? (*limits)[1] : low;
-            if (high < low) std::swap(low, high);
-        }
-        target = Tools::rangeInt(low, high + 1);
+int CqgCompt::DrawCoolDown() {
+    const ConfigData* cfg = VantrelSDK::Config();
+    const auto limits = cfg ? cfg->WDBShowLimit() : std::nullopt;
+    int low = kDefaultCdLow, high = kDefaultCdHigh;
+    if (limits && !limits->empty()) {
+        low = (*limits)[0];
+        high = limits->size() > 1 ? (*limits)[1] : low;
+        if (high < low) std::swap(low, high);
     }
+    return Tools::rangeInt(low, high);
+}
+
+void CqgCompt::_countDown(int target) {
+    if (target == 0) target = DrawCoolDown();
     if (Btn_ShowADBtn) {
         Btn_ShowADBtn->set_interactable(false);
         if (auto* gray = Btn_ShowADBtn->gameObject()->GetComponent<UIGray>())

@@ -45,6 +45,8 @@ class CqgCompt : public Panel {
     void onShowADClick();
 
     // A tier's fill before clamping: base fill scaled by videos, then the piggy-bank balance.
+    // A cool-down in seconds from wdb_pop_showLimit (both ends included), 5 to 15 without it.
+    static int DrawCoolDown();
     static float TierFill(const std::vector<std::string>& row, int watched, float wdbYuan);
     int cdProgress() const { return _cdProgress; }
     bool isTxing() const { return tx_.busy(); }

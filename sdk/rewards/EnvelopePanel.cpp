@@ -57,6 +57,14 @@ bool EnvelopePanel::ShowAnimation(Callback callback) {
     return true;
 }
 
+void EnvelopePanel::closeUnseen() {
+    flipSeq_.Kill();
+    punch_.Kill();
+    stopCountDown();
+    if (rootGroup) rootGroup->set_alpha(0.f);
+    Panel::hide(false);
+}
+
 void EnvelopePanel::OnDestroy() {
     flipSeq_.Kill();
     punch_.Kill();

@@ -42,6 +42,9 @@ class EnvelopePanel : public Panel {
     void startCountDown();
     void stopCountDown();
     void _countDown();
+    // Closes an opening before it is seen: the flip stops (its end, which answers the opener's
+    // show callback, never comes) and the panel is transparent while the close runs.
+    void closeUnseen();
 
     int _cdCount = 0;
     engine::Ref<vp_Timer> _timer;

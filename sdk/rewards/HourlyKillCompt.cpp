@@ -19,6 +19,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/rewards/SignInCompt.h"
 
 namespace vantrel {
 
@@ -166,6 +167,10 @@ int HourlyKillCompt::ScoreThreshold(int amount) {
     return 8;
 }
 
+int HourlyKillCompt::ScoreDraw() {
+    return Tools::rangeInt(0, kScoreDrawTop);
+}
+
 void HourlyKillCompt::Start() {
     EventMgr::ins().register_(kShowEnterView,
                               EventHandler::Bind(this, &HourlyKillCompt::_onShowEnterView), this);
@@ -218,7 +223,7 @@ void HourlyKillCompt::_tx(int index) {
         return;
     }
     const int days = rewards::FieldInt(row, 1);
-    if (Storage::getInt(LOCALKEY::CONTINUOUS_SIGN_COUNT, 0) < days) {
+    if (SignInCompt::SignedDays() < days) {
         rewards::OpenPrompt(rewards::Template("HOURLY_TASK_UNDONE_TIPS", "需累计签到%s天才能%t"),
                             engine::FormatInt(days),
                             [] { rewards::OpenPanel(PanelDefined::SignInPanel); });
@@ -261,13 +266,16 @@ void HourlyKillCompt::_showScoreRewardView(int amount) {
         HourlyKillCompt* panel = self.get();
         if (!panel) return;
         panel->scoring_ = false;
-        const bool win = watched && Tools::rangeInt(0, 11) >= ScoreThreshold(amount);
+        const bool win = watched && ScoreDraw() >= ScoreThreshold(amount);
         if (!win) {
             panel->_txFail();
             return;
         }
+        // The video is over: the points are kept from here on, even if the game dies before
+        // the envelope closes.
         rewards::PrizeEnvelope prize;
-        prize.fen = amount;
+        prize.alreadyCredited = rewards::CreditPrize(amount, "hourly review draw");
+        prize.fen = prize.alreadyCredited ? amount : 0;
         rewards::OpenPrizeEnvelope(prize, {nullptr, [self] {
                                                HourlyKillCompt* p = self.get();
                                                if (p && p->_clearState()) _showEnterView();

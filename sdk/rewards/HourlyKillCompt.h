@@ -78,8 +78,12 @@ class HourlyKillCompt : public Panel {
     void onClick3() { _tx(2); }
     // Attempts left of the sign-up.
     static int _remainCount();
-    // The review-mode chance: a draw of 0 to 10 wins from this threshold.
+    // The review-mode chance: a draw of 0 to kScoreDrawTop (both included) wins from this
+    // threshold.
+    static constexpr int kScoreDrawTop = 10;
     static int ScoreThreshold(int amount);
+    // One review-mode draw, 0 to kScoreDrawTop.
+    static int ScoreDraw();
     bool isTxing() const { return tx_.busy() || scoring_; }
 
     void Start() override;

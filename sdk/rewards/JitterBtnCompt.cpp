@@ -25,6 +25,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/RewardRedBagCompt.h"
+#include "sdk/rewards/RewardsKit.h"
 #include "sdk/rewards/YuanText.h"
 
 namespace vantrel {
@@ -141,11 +142,14 @@ void JitterBtnCompt::onOpen() {
     Ad::ins().ShowRewardVideo("", kEnvelopeFrom, [self, after](bool rewarded) {
         JitterBtnCompt* button = self.get();
         if (!rewarded || !button) return;
-        const int amount = button->_amount;
-        PanelMgr::ins().showUI<RewardRedBagCompt>(
-            PanelDefined::RewardRedBagPanel,
-            [amount](RewardRedBagCompt& reward) { reward.setAmount(amount, true); }, nullptr,
-            after);
+        // The video is over: the amount is kept from here on, even if the game dies before the
+        // envelope closes. 0: the amount a red envelope draws.
+        const int amount = button->_amount != 0 ? button->_amount : RedBag::ins().getAmount();
+        rewards::PrizeEnvelope prize;
+        prize.fen = amount;
+        prize.alreadyCredited = rewards::CreditPrize(amount, "shaking envelope");
+        if (!prize.alreadyCredited) prize.fen = 0;
+        rewards::OpenPrizeEnvelope(prize, {nullptr, after});
     });
 }
 

@@ -54,9 +54,16 @@ bool RedBag::BaseConfig::parse() {
     for (std::size_t i = kAmountFields; i < fields.size(); ++i) {
         const std::vector<std::string> band = engine::Split(fields[i], ",");
         if (band.size() != 3) continue;
+        const int low = CommFun::Str2Int(band[1]);
+        const int high = CommFun::Str2Int(band[2]);
+        // A reward is never a deduction.
+        if (low < 0 || high < 0) {
+            CommFun::LogErr("RedbagConfig: band \"" + fields[i] +
+                            "\" has a negative amount; skipped");
+            continue;
+        }
         // The first band of a key wins.
-        ProbabilityPool.try_emplace(CommFun::Str2Int(band[0]), CommFun::Str2Int(band[1]),
-                                    CommFun::Str2Int(band[2]));
+        ProbabilityPool.try_emplace(CommFun::Str2Int(band[0]), low, high);
     }
     IsReady = true;
     return true;

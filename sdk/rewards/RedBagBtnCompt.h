@@ -40,6 +40,7 @@ class RedBagBtnBase : public engine::Component {
     // While envelopes fly into the buttons their labels keep the old balance; released,
     // every shown button catches up.
     static void HoldLabels(bool hold);
+    static bool LabelsHeld() { return labelsHeld_; }
 
     void Awake() override;
     void OnDestroy() override;

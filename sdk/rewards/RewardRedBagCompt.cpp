@@ -27,6 +27,7 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/RedBagBtnCompt.h"
+#include "sdk/rewards/RewardsKit.h"
 #include "sdk/rewards/YuanText.h"
 
 namespace vantrel {
@@ -101,6 +102,7 @@ void RewardRedBagCompt::onInit() {
     ++_opening;
     IsAutoPop = true;
     _credited = false;
+    _amountChecked = false;
     _isPlaying = false;
     vp_Timer::Cancel(_closeTimer);
     _closeTimer = nullptr;
@@ -132,8 +134,28 @@ void RewardRedBagCompt::_initView() {
 
 void RewardRedBagCompt::setAmount(int amount, bool isHideAddBalance) {
     _isHideAddBalance = isHideAddBalance;
-    if (amount != 0) _amount = amount;
+    if (amount < 0) {
+        // An envelope pays; it never deducts. It is then not shown at all.
+        CommFun::OnError(
+            rewards::kPrizeAmountErrorCode,
+            "RewardRedBag: an envelope of " + engine::FormatInt(amount) + " fen refused");
+        _amount = 0;
+    } else if (amount != 0) {
+        _amount = amount;
+    }
     switchView(1);
+}
+
+void RewardRedBagCompt::LateUpdate() {
+    // The openers fill the amount after the opening began, so it is looked at here, before
+    // the first frame of the opening is drawn.
+    if (_amountChecked || !IsOpen() || IsHiding()) return;
+    _amountChecked = true;
+    if (_amount > 0) return;
+    CommFun::Log("RewardRedBag: an envelope of nothing is not shown");
+    _credited = true;
+    IsAutoPop = false;
+    closeUnseen();
 }
 
 void RewardRedBagCompt::switchView(int type) {
@@ -215,7 +237,7 @@ void RewardRedBagCompt::holdHud(bool hold) {
 void RewardRedBagCompt::settle() {
     if (_credited) return;
     _credited = true;
-    if (!_isHideAddBalance) return;
+    if (!_isHideAddBalance || _amount <= 0) return;
     // The button shows the new balance when the envelopes land on it.
     if (HudButton()) holdHud(true);
     const int credited = RedBag::ins().AddBalance(_amount);

@@ -56,6 +56,7 @@ class RewardRedBagCompt : public EnvelopePanel {
     void hide(bool isFromClick) override;
     using Panel::hide;
     void OnDestroy() override;
+    void LateUpdate() override;
 
     int amount() const { return _amount; }
     // The multiplier row chosen at the opening: threshold, multiplier, caption.
@@ -84,6 +85,8 @@ class RewardRedBagCompt : public EnvelopePanel {
     bool _isHideAddBalance = true;
     bool _isPlaying = false;
     bool _credited = false;
+    // The amount of this opening was looked at (an envelope of nothing is closed unseen).
+    bool _amountChecked = false;
     bool holdingHud_ = false;
     // Counts the openings: a video answer for an earlier one is dropped.
     int _opening = 0;

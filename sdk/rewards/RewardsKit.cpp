@@ -1,10 +1,13 @@
 #include "sdk/rewards/RewardsKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/text/Numbers.h"
+#include "engine/text/Strings.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/ConfigData.h"
@@ -17,6 +20,8 @@
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PromptCompt.h"
+#include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/RedBagBtnCompt.h"
 
 namespace vantrel::rewards {
 
@@ -108,7 +113,106 @@ Opener ShareOpener(OpenerCallbacks callbacks) {
     return {[left] { left->RunShow(); }, [left] { left->RunHide(); }};
 }
 
+// ---------------------------------------------------------------- prizes
+
+namespace {
+
+void RefusePrize(std::string_view source, const std::string& why) {
+    // The error report writes the error log line too.
+    CommFun::OnError(kPrizeAmountErrorCode, std::string(source) + ": prize amount refused, " + why +
+                                                "; nothing is credited");
+}
+
+std::string Shown(const nlohmann::ordered_json& value) {
+    // ASCII only (a hostile text may not even be UTF-8), so the head can be cut anywhere.
+    std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true,
+                                  nlohmann::ordered_json::error_handler_t::replace);
+    // A hostile reply could be any length; the log keeps a short head.
+    constexpr std::size_t kShownChars = 40;
+    if (text.size() > kShownChars) text = text.substr(0, kShownChars) + "...";
+    return text;
+}
+
+}  // namespace
+
+std::optional<int> CheckedPrizeFen(const nlohmann::ordered_json& answer, std::string_view name,
+                                   int capFen, std::string_view source) {
+    const auto it = answer.is_object() ? answer.find(name) : answer.end();
+    if (it == answer.end()) {
+        RefusePrize(source, "no " + std::string(name));
+        return std::nullopt;
+    }
+    double yuan = 0;
+    std::string text;
+    if (it->is_number()) {
+        yuan = it->get<double>();
+    } else if (it->is_string()) {
+        text = engine::Trim(it->get_ref<const std::string&>());
+        if (!engine::TryParseDouble(text, yuan)) {
+            RefusePrize(source, "not a number: " + Shown(*it));
+            return std::nullopt;
+        }
+    } else {
+        RefusePrize(source, "not a number: " + Shown(*it));
+        return std::nullopt;
+    }
+    if (!std::isfinite(yuan) || yuan < 0) {
+        RefusePrize(source, "not a finite amount of at least 0: " + Shown(*it));
+        return std::nullopt;
+    }
+    // Compared in double first: an amount past the int range must not wrap into it.
+    if (std::round(yuan * 100.0) > static_cast<double>(std::max(capFen, 0))) {
+        RefusePrize(source, Shown(*it) + " yuan is above the largest prize of " +
+                                engine::FormatInt(std::max(capFen, 0)) + " fen");
+        return std::nullopt;
+    }
+    return text.empty() ? CommFun::ConvertToFen(yuan) : CommFun::ConvertToFen(text);
+}
+
+int TopBandFen() {
+    const RedBag::BaseConfig* config = RedBag::ins().Config();
+    int top = 0;
+    if (config)
+        for (const auto& [key, band] : config->ProbabilityPool)
+            top = std::max({top, band.first, band.second});
+    return top;
+}
+
+bool CreditPrize(int fen, std::string_view source) {
+    if (fen <= 0) return false;
+    const auto& credit = VantrelSDK::services().redBagAddBalance;
+    if (!credit) {
+        CommFun::LogErr(std::string(source) + ": no balance to credit " + engine::FormatInt(fen) +
+                        " fen to");
+        return false;
+    }
+    // The HUD shows the new balance when the envelope's flight has landed.
+    const bool held = RedBagBtnBase::LabelsHeld();
+    RedBagBtnBase::HoldLabels(true);
+    if (credit(fen) != fen) {
+        if (!held) RedBagBtnBase::HoldLabels(false);
+        CommFun::LogErr(std::string(source) + ": the balance refused " + engine::FormatInt(fen) +
+                        " fen");
+        return false;
+    }
+    CommFun::Log("添加活动余额：" + Yuan(fen) + "yuan");
+    return true;
+}
+
 void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {
+    Callback onHide = std::move(opener.second);
+    if (prize.alreadyCredited) {
+        onHide = [onHide = std::move(onHide)] {
+            RedBagBtnBase::HoldLabels(false);
+            if (onHide) onHide();
+        };
+    }
+    if (prize.fen <= 0) {
+        CommFun::Log("RewardRedBag: an envelope of " + engine::FormatInt(prize.fen) +
+                     " fen is not shown");
+        if (onHide) onHide();
+        return;
+    }
     PanelMgr::ins().showUI<Panel>(
         PanelDefined::RewardRedBagPanel,
         [prize](Panel& envelope) {
@@ -116,7 +220,7 @@ void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener) {
             envelope.setAmount(prize.fen, /*isHideAddBalance=*/!prize.alreadyCredited);
             if (prize.videoWatched) envelope.set_IsShowVideo(true);
         },
-        std::move(opener.first), std::move(opener.second));
+        std::move(opener.first), std::move(onHide));
 }
 
 void OpenPrompt(std::string_view text, std::optional<std::string> value, Callback onHide,

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Object.h"
 #include "framework/StringMap.h"
 #include "sdk/core/Report.h"
@@ -66,6 +68,24 @@ std::string Field(const std::vector<std::string>& row, std::size_t index);
 using Opener = std::pair<Callback, Callback>;
 Opener ShareOpener(OpenerCallbacks callbacks);
 
+// The error code of a prize amount that is refused (report pb_comm_err).
+constexpr int kPrizeAmountErrorCode = 10013;
+
+// The red-envelope amount of a prize answer's member `name` (yuan: a number or a text holding
+// one) in fen, through the one rounding helper. A missing, non-numeric, non-finite or negative
+// amount, or one above `capFen`, is refused: nullopt, an error log and an error report naming
+// `source`. 0 is an amount (the caller's fallback applies).
+std::optional<int> CheckedPrizeFen(const nlohmann::ordered_json& answer, std::string_view name,
+                                   int capFen, std::string_view source);
+// The largest amount the red-envelope bands can give, in fen; 0 without parsed bands.
+int TopBandFen();
+
+// Credits a watched prize at once, before its envelope opens, so a process killed before the
+// envelope closes keeps it. The HUD's balance labels keep the old balance until an envelope
+// opened with OpenPrizeEnvelope has closed. False when nothing was credited (not positive,
+// or the balance refused it).
+[[nodiscard]] bool CreditPrize(int fen, std::string_view source);
+
 struct PrizeEnvelope {
     int fen = 0;
     // The envelope's double offer counts as already watched.
@@ -75,7 +95,8 @@ struct PrizeEnvelope {
     // The amount is in the balance already: the envelope only shows it.
     bool alreadyCredited = false;
 };
-// "RewardRedBagPanel" showing the amount, credited when it closes unless it already was.
+// "RewardRedBagPanel" showing the amount, credited when it closes unless it already was. An
+// amount of 0 or less shows nothing: the opener's hide callback runs at once.
 void OpenPrizeEnvelope(const PrizeEnvelope& prize, Opener opener = {});
 
 // "PromptPanel" with the text (its "%s" replaced by `value`) and an optional second text;

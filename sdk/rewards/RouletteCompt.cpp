@@ -24,6 +24,7 @@
 #include "sdk/core/VantrelSDK.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/panels/PanelMgr.h"
+#include "sdk/rewards/RedBag.h"
 #include "sdk/rewards/RewardsKit.h"
 
 namespace vantrel {
@@ -36,6 +37,11 @@ constexpr std::string_view kResultId = "pb_zp_rec_res";
 constexpr int kSceneFirst = 10012;
 constexpr int kSceneBase = 10011;
 constexpr int kTipsLowA = 9990, kTipsHighA = 9995, kTipsLowB = 9997, kTipsHighB = 9998;
+
+// Kinds 4 and 30 pay into the red-envelope balance.
+bool IsBalancePrize(int kind) {
+    return kind == 4 || kind == 30;
+}
 
 std::string Item(const std::optional<std::string>& v) {
     return v.value_or("");
@@ -259,6 +265,17 @@ void RouletteCompt::_onDraw(const LotteryData& answer, bool playAd) {
                         " is not on the wheel; refused");
         _reqData.reset();
     }
+    prizeFen_ = 0;
+    prizeCredited_ = false;
+    if (_reqData && IsBalancePrize(_reqData->objId())) {
+        const std::optional<int> fen =
+            rewards::CheckedPrizeFen(_reqData->data, "objCount", TopBalancePrize(), "wheel draw");
+        if (fen) {
+            prizeFen_ = *fen;
+        } else {
+            _reqData.reset();
+        }
+    }
     if (!_reqData) {
         // The server gave no prize: nothing is granted and the spin is not counted.
         rewards::Submit(kResultId, "Rst", 3);
@@ -286,6 +303,13 @@ void RouletteCompt::_onDraw(const LotteryData& answer, bool playAd) {
 }
 
 void RouletteCompt::_startRoll(int awardLevel) {
+    // The video is over (or the opener's was): the prize is kept from here on, even if the
+    // game dies while the wheel turns or its envelope is open.
+    if (_reqData && IsBalancePrize(_reqData->objId())) {
+        // 0: the amount a red envelope draws.
+        if (prizeFen_ == 0) prizeFen_ = RedBag::ins().getAmount();
+        prizeCredited_ = rewards::CreditPrize(prizeFen_, "wheel");
+    }
     CommFun::PlaySound(Sound::DZP_START);
     RingStorage::day().addInt(dayCounter(), 1);
     _setRemainTimes();
@@ -323,9 +347,11 @@ void RouletteCompt::_rollEnd() {
     }
     const LotteryData prize = *_reqData;
     const int kind = prize.objId();
-    if (kind == 4 || kind == 30) {
-        rewards::Submit(kResultId, "Rst", -1);
-        _giveOutRedBag(prize.objCountFen());
+    if (IsBalancePrize(kind)) {
+        if (std::exchange(prizeCredited_, false)) {
+            rewards::Submit(kResultId, "Rst", -1);
+            _giveOutRedBag(prizeFen_);
+        }
         _btnOnOff(false);
     } else if (kind == 6) {
         engine::Ref<RouletteCompt> self(this);
@@ -351,10 +377,17 @@ void RouletteCompt::_rollEnd() {
     _setProgress();
 }
 
+int RouletteCompt::TopBalancePrize() const {
+    int top = 0;
+    for (const RouletteAwardInfo& slot : config)
+        if (IsBalancePrize(slot.awardType())) top = std::max(top, slot.awardCount);
+    return top;
+}
+
 void RouletteCompt::_giveOutRedBag(int fen) {
-    CommFun::Log("添加活动余额：" + rewards::Yuan(fen) + "yuan");
     rewards::PrizeEnvelope prize;
     prize.fen = fen;
+    prize.alreadyCredited = true;
     prize.videoWatched = IsShowVideo();
     rewards::OpenPrizeEnvelope(prize, rewards::ShareOpener(takeOpenerCallbacks()));
     hide(false);

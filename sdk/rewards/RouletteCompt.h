@@ -103,11 +103,16 @@ class RouletteCompt : public Panel {
     void _startRoll(int awardLevel);
     void _rollEnd();
     void _giveOutRedBag(int fen);
+    // The largest red-envelope prize of the slots, in fen.
+    int TopBalancePrize() const;
     std::string_view dayCounter() const;
     int videoScene() const;
 
     int _type = 1;
     std::optional<LotteryData> _reqData;
+    // The checked red-envelope prize of the draw, and whether it is in the balance already.
+    int prizeFen_ = 0;
+    bool prizeCredited_ = false;
     engine::Sequence rollSeq_;
 };
 

@@ -86,6 +86,10 @@ int SignInCompt::SignDays() {
     return Storage::getInt(LOCALKEY::CONTINUOUS_SIGN_COUNT, 1);
 }
 
+int SignInCompt::SignedDays() {
+    return std::max(0, Storage::getInt(LOCALKEY::CONTINUOUS_SIGN_COUNT, 0) - 1);
+}
+
 int SignInCompt::CurrentCount() {
     return RingStorage::day().getValue<int>(LOCALKEY::DAILY_SHOW_REWARDAD_COUNT, 0);
 }

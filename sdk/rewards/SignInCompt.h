@@ -87,6 +87,8 @@ class SignInCompt : public Panel {
     bool HadRewardInToday() const;
     static bool HadSignInToday();
     static int SignDays();
+    // The days signed so far: the stored streak counts one ahead once the series began.
+    static int SignedDays();
     static int CurrentCount();
     int TodayNeedCount() const;
     bool IsCompleteTask() const { return CurrentCount() >= TodayNeedCount(); }

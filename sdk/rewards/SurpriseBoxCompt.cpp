@@ -1,5 +1,9 @@
 #include "sdk/rewards/SurpriseBoxCompt.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -222,8 +226,7 @@ void SurpriseBoxCompt::_onDraw(const LotteryData& answer) {
             CommFun::LogErr("surprise box: no consolation amount could be drawn");
             return;
         }
-        _giveOutRedBag(fen);
-        _drawOver();
+        if (_giveOutRedBag(fen)) _drawOver();
         return;
     }
     if (prize.objId() == 6) {
@@ -241,20 +244,40 @@ void SurpriseBoxCompt::_onDraw(const LotteryData& answer) {
                 }
             }));
     } else if (prize.objId() == 4) {
+        std::optional<int> fen =
+            rewards::CheckedPrizeFen(prize.data, "objCount", TopPrize(), "surprise box draw");
+        // 0: the amount a red envelope draws.
+        if (fen && *fen == 0) fen = RedBag::ins().getAmount();
+        if (!fen || *fen <= 0) {
+            rewards::Toast("开盒失败，请稍后再试", 1.f);
+            return;
+        }
         rewards::Submit(kResultId, "Rst", -1);
-        _giveOutRedBag(prize.objCountFen());
-        _drawOver();
+        if (_giveOutRedBag(*fen)) _drawOver();
     } else {
         CommFun::LogErr("surprise box: prize kind " + engine::FormatInt(prize.objId()) +
                         " grants nothing");
     }
 }
 
-void SurpriseBoxCompt::_giveOutRedBag(int fen) {
-    CommFun::Log("添加活动余额：" + rewards::Yuan(fen) + "yuan");
+int SurpriseBoxCompt::TopPrize() {
+    const ConfigData* config = VantrelSDK::Config();
+    // The box's own cap is in whole yuan; without it the red-envelope bands bound a prize.
+    const std::int64_t shown = config ? static_cast<std::int64_t>(config->MHAmount()) * 100 : 0;
+    if (shown > 0)
+        return static_cast<int>(std::min<std::int64_t>(shown, std::numeric_limits<int>::max()));
+    return rewards::TopBandFen();
+}
+
+bool SurpriseBoxCompt::_giveOutRedBag(int fen) {
+    // The draw's video is over: the prize is kept from here on, even if the game dies before
+    // its envelope closes.
+    if (!rewards::CreditPrize(fen, "surprise box")) return false;
     rewards::PrizeEnvelope prize;
     prize.fen = fen;
+    prize.alreadyCredited = true;
     rewards::OpenPrizeEnvelope(prize, rewards::ShareOpener(takeOpenerCallbacks()));
+    return true;
 }
 
 void SurpriseBoxCompt::_drawOver() {

@@ -70,7 +70,10 @@ class SurpriseBoxCompt : public Panel {
     void _updateRemainCount(bool pulse);
     void _countDown();
     void _onDraw(const LotteryData& answer);
-    void _giveOutRedBag(int fen);
+    // Credits the prize and shows it; false when nothing could be credited.
+    bool _giveOutRedBag(int fen);
+    // The largest red-envelope prize a draw may bring, in fen.
+    static int TopPrize();
     void _drawOver();
 
     rewards::EventCountdown countdown_;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "framework/Storage.h"
+#include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Tools.h"
 #include "sdk/panels/PanelDefined.h"
 #include "sdk/rewards/CloseRedBagCompt.h"
@@ -108,7 +111,15 @@ TEST_F(CloseRedBagTest, AFailedVideoLeavesTheEnvelopeAsItWas) {
 
 TEST_F(CloseRedBagTest, TheVideoHandsTheSameAmountToTheRewardEnvelope) {
     Cash();
-    HudButton();
+    engine::GameObject* hud = HudButton();
+    ASSERT_NE(hud, nullptr);
+    auto hudBalance = [hud] {
+        return hud->transform()
+            ->Find("Lb_Balance")
+            ->gameObject()
+            ->GetComponent<engine::Text>()
+            ->text();
+    };
     CloseRedBagCompt* panel = Open();
     ASSERT_NE(panel, nullptr);
     const int amount = panel->amount();
@@ -121,12 +132,20 @@ TEST_F(CloseRedBagTest, TheVideoHandsTheSameAmountToTheRewardEnvelope) {
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->amount(), amount);
     EXPECT_TRUE(Shown("RewardRedBagPanel/UI/Body/LayerContent/Btn_ContinueBtn"));
-    // Nothing is credited, and the opener not answered, until the reward envelope closes.
-    EXPECT_EQ(Bag().Balance(), 0);
+    // Credited and stored as the video completed, so a kill now keeps it; the opener is not
+    // answered until the reward envelope closes.
+    EXPECT_EQ(Bag().Balance(), amount);
+    EXPECT_EQ(StorageMgr::Storage::getInt(vantrel::LOCALKEY::RED_BALANCE, -1), amount);
+    // The envelope's balance line counts it once; the HUD shows it when the envelopes land.
+    EXPECT_EQ(reward->Lb_Balance->text().find(vantrel::YuanText(amount * 2)), std::string::npos);
+    EXPECT_NE(reward->Lb_Balance->text().find(vantrel::YuanText(amount)), std::string::npos);
+    EXPECT_EQ(hudBalance(), "0");
     EXPECT_EQ(calls_, std::vector<std::string>{"show"});
     Click("RewardRedBagPanel/UI/Body/LayerContent/Btn_ContinueBtn");
     Seconds(3.f);
     EXPECT_EQ(Bag().Balance(), amount);
+    EXPECT_EQ(StorageMgr::Storage::getInt(vantrel::LOCALKEY::RED_BALANCE, -1), amount);
+    EXPECT_EQ(hudBalance(), vantrel::YuanText(amount));
     EXPECT_EQ(calls_, (std::vector<std::string>{"show", "hide"}));
     Seconds(2.f);
     EXPECT_EQ(calls_, (std::vector<std::string>{"show", "hide"}));

@@ -1,6 +1,7 @@
 // The piggy bank: tier fills from videos and the piggy-bank balance, the tier shown from a
 // fill, the persuasion dialog's row choice, the cool-down of the watch-video button across a
 // reopening, a tier withdrawn through the reserved withdrawal, and the HUD button's switches.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/RuntimeData.h"
+#include "sdk/core/Tools.h"
 #include "sdk/core/UserInfo.h"
 #include "sdk/panels/PromptCompt.h"
 #include "sdk/panels/UIGray.h"
@@ -20,6 +22,7 @@
 
 namespace {
 
+using events_test::Json;
 using StorageMgr::RingStorage;
 using StorageMgr::Storage;
 using vantrel::CqgCompt;
@@ -157,6 +160,33 @@ TEST_F(CqgTest, TheCoolDownCountsDownAndSurvivesAReopening) {
     EXPECT_EQ(panel->cdProgress(), 0);
     EXPECT_TRUE(panel->Btn_ShowADBtn->interactable());
     EXPECT_FALSE(panel->Lbs_CD->gameObject()->activeSelf());
+}
+
+// Both ends of the cool-down are drawn and nothing past them.
+TEST_F(CqgTest, TheDrawnCoolDownStaysWithinItsBounds) {
+    struct Case {
+        const char* name;
+        Json limit;  // null: no wdb_pop_showLimit
+        int low, high;
+    };
+    const std::vector<Case> cases = {
+        {"the default", nullptr, 5, 15},
+        {"configured", "3,6", 3, 6},
+        {"one second", "1,1", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json changes = Json::object();
+        if (!c.limit.is_null()) changes["wdb_pop_showLimit"] = c.limit;
+        config_.erase("wdb_pop_showLimit");
+        Configure(changes);
+        vantrel::Tools::r().Seed(43);
+        std::map<int, int> seen;
+        for (int i = 0; i < 1500; ++i) ++seen[CqgCompt::DrawCoolDown()];
+        EXPECT_EQ(seen.begin()->first, c.low);
+        EXPECT_EQ(seen.rbegin()->first, c.high);
+        EXPECT_EQ(static_cast<int>(seen.size()), c.high - c.low + 1);
+    }
 }
 
 TEST_F(CqgTest, TheHudButtonFollowsItsSwitchesAndThresholds) {

@@ -25,6 +25,7 @@
 #include "sdk/rewards/EventPanels.h"
 #include "sdk/rewards/RewardPopups.h"
 #include "tests/sdk/panels/PanelFixture.h"
+#include "tests/sdk/rewards/TemplateScope.h"
 
 namespace events_test {
 
@@ -148,6 +149,7 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
         if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
         setenv("TZ", "UTC", 1);
         PackagedPanelFixture::SetUp();
+        templates_.Enter();
         vantrel::RegisterEventPanels();
         vantrel::PanelTemplates::Register(
             "RewardRedBagPanel", [](engine::Transform* parent, vantrel::PanelTheme theme) {
@@ -216,6 +218,7 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
         vantrel::VantrelSDK::IsInit = false;
         vantrel::CommFun::isTxing = false;
         PackagedPanelFixture::TearDown();
+        templates_.Leave();
         // The real envelope's template again for the tests that follow.
         vantrel::RewardPopups::RegisterTemplates();
         engine::Device::SetClockOverride(std::nullopt);
@@ -287,6 +290,7 @@ class EventsFixture : public panels_test::PackagedPanelFixture {
     int target_ = 10000;
     Json config_;
     std::optional<std::string> savedTz_;
+    rewards_test::TemplateScope templates_;
 };
 
 }  // namespace events_test

@@ -1,12 +1,14 @@
 // The hourly flash withdrawal on a fake device clock: which panel the opener routes to, the
 // countdown to the full hour, the withdrawal's attempts and reset, the sign-in streak gate and
 // the review-mode draw.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/RingStorage.h"
 #include "framework/Storage.h"
 #include "sdk/core/LOCALKEY.h"
+#include "sdk/core/Tools.h"
 #include "sdk/rewards/HourlyKillCompt.h"
 #include "tests/sdk/rewards/EventsFixture.h"
 
@@ -157,6 +159,59 @@ TEST_F(HourlyKillTest, AShortStreakPromptsAndLeadsToTheSignIn) {
     mgr().getExistUI<vantrel::Panel>("PromptPanel")->hide(false);
     Settle();
     EXPECT_TRUE(IsOpen("SignInPanel"));
+}
+
+// The stored streak runs one ahead of the days signed (2 after the first sign-in).
+TEST_F(HourlyKillTest, TheStreakGateCountsTheDaysSigned) {
+    struct Case {
+        const char* name;
+        int stored;   // CONTINUOUS_SIGN_COUNT; -1 unset
+        bool passes;  // the 3-day tier
+    };
+    const std::vector<Case> cases = {
+        {"never signed", -1, false},
+        {"two days signed", 3, false},
+        {"three days signed", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored < 0) {
+            Storage::removeStorage(vantrel::LOCALKEY::CONTINUOUS_SIGN_COUNT);
+        } else {
+            Storage::setInt(vantrel::LOCALKEY::CONTINUOUS_SIGN_COUNT, c.stored);
+        }
+        const std::size_t reserves = wire_.reserves.size();
+        HourlyKillCompt* kill = OpenKill();
+        ASSERT_TRUE(kill);
+        kill->onClick2();
+        Settle();
+        EXPECT_EQ(IsOpen("PromptPanel"), !c.passes);
+        EXPECT_EQ(wire_.reserves.size() > reserves, c.passes);
+        CloseAll();
+    }
+}
+
+// Eleven outcomes, 0 to 10, each as likely: wins of 9, 7 and 3 in 11 by tier amount.
+TEST_F(HourlyKillTest, TheReviewDrawHasElevenOutcomes) {
+    vantrel::Tools::r().Seed(20270402);
+    constexpr int kDraws = 110000;
+    std::map<int, int> seen;
+    for (int i = 0; i < kDraws; ++i) ++seen[HourlyKillCompt::ScoreDraw()];
+    ASSERT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.begin()->first, 0);
+    EXPECT_EQ(seen.rbegin()->first, 10);
+    for (const auto& [value, count] : seen) {
+        SCOPED_TRACE(value);
+        EXPECT_NEAR(count, kDraws / 11, kDraws / 11 / 20);
+    }
+    const struct { int amount, winsIn11; } tiers[] = {{50, 9}, {100, 7}, {500, 3}};
+    for (const auto& tier : tiers) {
+        SCOPED_TRACE(tier.amount);
+        int wins = 0;
+        for (const auto& [value, count] : seen)
+            if (value >= HourlyKillCompt::ScoreThreshold(tier.amount)) wins += count;
+        EXPECT_NEAR(static_cast<double>(wins) / kDraws, tier.winsIn11 / 11.0, 0.01);
+    }
 }
 
 TEST_F(HourlyKillTest, ReviewModeDrawsPointsByChance) {

@@ -21,6 +21,7 @@
 #include "sdk/rewards/RedBagItem.h"
 #include "sdk/rewards/RedBagLadder.h"
 #include "tests/sdk/panels/PanelFixture.h"
+#include "tests/sdk/rewards/TemplateScope.h"
 
 namespace rewards_test {
 
@@ -92,6 +93,7 @@ class LadderFixture : public panels_test::PackagedPanelFixture {
   protected:
     void SetUp() override {
         PackagedPanelFixture::SetUp();
+        templates_.Enter();
         vantrel::LadderPanels::Register();
         vantrel::UserInfo::_reset();
         vantrel::UserInfo::ins().vivoID = "open-1";
@@ -145,6 +147,7 @@ class LadderFixture : public panels_test::PackagedPanelFixture {
         vantrel::RuntimeData::StepRedBagItemMap.reset();
         vantrel::UserInfo::_reset();
         PackagedPanelFixture::TearDown();
+        templates_.Leave();
     }
 
     // Cash mode with the tier table and day limits 1 and 1, plus `changes`.
@@ -203,6 +206,7 @@ class LadderFixture : public panels_test::PackagedPanelFixture {
     std::vector<std::function<void()>> loads_;
     std::vector<Sent> tx_;
     std::vector<Sent> reserve_;
+    TemplateScope templates_;
 };
 
 // The same, once per ladder panel.

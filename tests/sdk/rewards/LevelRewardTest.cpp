@@ -70,7 +70,7 @@ TEST_F(LevelRewardTest, RoutesToTheEnvelopes) {
         SDKManager::LevelReward(
             nullptr, [&] { ++won; }, 0);
         Seconds(0.6f);
-        EXPECT_TRUE(PanelMgr::ins().IsOpened(c.panel));
+        ASSERT_TRUE(PanelMgr::ins().IsOpened(c.panel));
         EXPECT_EQ(LastEventAttribute("pb_gk_tg_enter", "Type"), c.type);
         PanelMgr::ins().getExistUI<vantrel::Panel>(c.panel)->hide(false);
         Seconds(0.6f);

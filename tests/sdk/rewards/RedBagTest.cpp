@@ -68,6 +68,15 @@ TEST_F(RedBagTest, ParsesTheSettingsText) {
          5,
          {{50, {5, 10}}}},
         {"not numbers read 0", "x;2.5;;4;5;a,1,2", true, 0, 0, 0, 4, 5, {{0, {1, 2}}}},
+        {"a band with a negative amount skipped",
+         "1;2;3;4;5;50,-500,-100;300,-5,5;800,1,2",
+         true,
+         1,
+         2,
+         3,
+         4,
+         5,
+         {{800, {1, 2}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +91,17 @@ TEST_F(RedBagTest, ParsesTheSettingsText) {
         EXPECT_EQ(config->ActivitySecond, c.seconds);
         EXPECT_EQ(config->ProbabilityPool, c.pool);
     }
+}
+
+// Served bands that would draw a negative reward never lower the balance.
+TEST_F(RedBagTest, NegativeServedBandsNeverDeduct) {
+    Bag().init(std::string("1000;0;0;900;3600;50,-500,-100"));
+    ASSERT_EQ(Bag().AddBalance(40), 40);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_GE(Bag().getAmount(), 0);
+        EXPECT_GE(Bag().AddRandomBalance(), 0);
+    }
+    EXPECT_EQ(Bag().Balance(), 40);
 }
 
 TEST_F(RedBagTest, DrawsFromTheBandOfTheBalance) {

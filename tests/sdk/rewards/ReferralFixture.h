@@ -15,6 +15,7 @@
 #include "sdk/core/WithdrawModules.h"
 #include "sdk/rewards/ReferralPanels.h"
 #include "tests/sdk/panels/PanelFixture.h"
+#include "tests/sdk/rewards/TemplateScope.h"
 
 namespace rewards_test {
 
@@ -71,6 +72,7 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
   protected:
     void SetUp() override {
         PackagedPanelFixture::SetUp();
+        templates_.Enter();
         vantrel::RegisterReferralPanels();
         vantrel::VantrelSDK::Services services;
         services.showRewardVideo = [this](int, int from, std::function<void(bool)> cb) {
@@ -101,6 +103,7 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
         vantrel::UserInfo::ins().vivoID.clear();
         vantrel::VantrelSDK::_resetForTests();
         PackagedPanelFixture::TearDown();
+        templates_.Leave();
     }
 
     // Cash mode with rewarded videos of the direct network, plus the test's own members.
@@ -148,6 +151,7 @@ class ReferralFixture : public panels_test::PackagedPanelFixture {
     std::vector<int> videoFroms_;
     std::shared_ptr<ScriptedApprentice::Script> referral_;
     bool loginSucceeds_ = true;
+    TemplateScope templates_;
 };
 
 }  // namespace rewards_test

@@ -19,6 +19,7 @@
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/SDKManager.h"
 #include "sdk/panels/PanelDefined.h"
+#include "sdk/rewards/CloseRedBagCompt.h"
 #include "sdk/rewards/RewardRedBagCompt.h"
 #include "tests/sdk/rewards/PopupFixture.h"
 #include "tests/support/TestFolder.h"
@@ -83,6 +84,19 @@ class RewardCrashTest : public rewards_test::PopupFixture {
         Seconds(0.6f);
         return PanelMgr::ins().getExistUI<RewardRedBagCompt>(PanelDefined::RewardRedBagPanel);
     }
+    // The closed envelope, shown, with its video started. The child has no ad network
+    // thread, so the video is the developer build's skipped one: rewarded one second on.
+    vantrel::CloseRedBagCompt* OpenClosedEnvelopeVideo() {
+        Cash();
+        HudButton();
+        vantrel::VantrelSDK::SkipVideoAd = true;
+        PanelMgr::ins().showUI<vantrel::CloseRedBagCompt>(PanelDefined::CloseRedBagPanel);
+        Seconds(0.6f);
+        auto* panel =
+            PanelMgr::ins().getExistUI<vantrel::CloseRedBagCompt>(PanelDefined::CloseRedBagPanel);
+        if (panel) panel->ForcedStart();
+        return panel;
+    }
     // The balance after a restart on the file: a new store and a new balance module.
     int BalanceAfterRestart(const std::string& file) {
         engine::Settings::CloseShared();
@@ -124,6 +138,39 @@ TEST_F(RewardCrashTest, AKillBeforeTheDecisionCreditsNothing) {
         if (!panel) _exit(4);
         return Report{panel->amount(),
                       PanelMgr::ins().IsOpened(PanelDefined::RewardRedBagPanel) ? 1 : 0};
+    });
+    ASSERT_GT(r.amount, 0);
+    EXPECT_EQ(r.open, 1);
+    EXPECT_EQ(BalanceAfterRestart(file), 0);
+}
+
+// A watched envelope is paid when its video completes: a kill with its reward envelope still
+// open keeps the amount, once.
+TEST_F(RewardCrashTest, AKillAfterTheVideoBeforeTheEnvelopeClosesKeepsItOnce) {
+    engine_test::TestFolder folder;
+    const std::string file = folder / "settings.db";
+    const Report r = RunAndKill(file, [this] {
+        vantrel::CloseRedBagCompt* panel = OpenClosedEnvelopeVideo();
+        if (!panel) _exit(4);
+        const int amount = panel->amount();
+        Seconds(1.6f);
+        return Report{amount, PanelMgr::ins().IsOpened(PanelDefined::RewardRedBagPanel) ? 1 : 0};
+    });
+    ASSERT_GT(r.amount, 0);
+    EXPECT_EQ(r.open, 1);  // killed with the reward envelope on screen
+    EXPECT_EQ(BalanceAfterRestart(file), r.amount);
+    EXPECT_EQ(BalanceAfterRestart(file), r.amount);
+}
+
+TEST_F(RewardCrashTest, AKillBeforeTheVideoEndsEarnsNothing) {
+    engine_test::TestFolder folder;
+    const std::string file = folder / "settings.db";
+    const Report r = RunAndKill(file, [this] {
+        vantrel::CloseRedBagCompt* panel = OpenClosedEnvelopeVideo();
+        if (!panel) _exit(4);
+        Seconds(0.4f);
+        return Report{panel->amount(),
+                      PanelMgr::ins().IsOpened(PanelDefined::CloseRedBagPanel) ? 1 : 0};
     });
     ASSERT_GT(r.amount, 0);
     EXPECT_EQ(r.open, 1);

@@ -211,6 +211,62 @@ TEST_F(RewardRedBagTest, AnOpenerThatSetsTheAmountGetsTheContinueView) {
     EXPECT_EQ(Bag().Balance(), 129);
 }
 
+// An envelope pays something or is not shown at all: it is transparent from its first frame,
+// the opener's callbacks are answered so the opener goes on, and the balance does not move.
+TEST_F(RewardRedBagTest, AnEnvelopeOfNothingOrOfANegativeAmountIsNotShown) {
+    struct Case {
+        const char* name;
+        Json config;
+        int amount;
+        bool addOnClose;
+        bool errorReport;
+    };
+    const std::vector<Case> cases = {
+        {"a negative amount", Json::object(), -500, true, true},
+        // The first start on the packaged configuration: review mode, no red-envelope settings.
+        {"nothing to draw, as a first start without a server",
+         {{"IsOpenRedBag", 0}, {"isScoreModel", 1}, {"RedbagConfig", ""}},
+         0,
+         false,
+         false},
+        {"bands that give nothing", {{"RedbagConfig", "3000;0;20;2500;172800"}}, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cash(c.config);
+        if (c.config.contains("RedbagConfig"))
+            Bag().init(c.config["RedbagConfig"].get<std::string>());
+        // Enough to pay a deduction, were it taken.
+        if (c.amount < 0) {
+            ASSERT_EQ(Bag().AddBalance(1000), 1000);
+        }
+        const int before = Bag().Balance();
+        const std::size_t errors = CountEvents("pb_comm_err");
+        shown_ = hidden_ = 0;
+        const int amount = c.amount;
+        const bool addOnClose = c.addOnClose;
+        PanelMgr::ins().showUI<RewardRedBagCompt>(
+            PanelDefined::RewardRedBagPanel,
+            [amount, addOnClose](RewardRedBagCompt& p) {
+                p.set_IsAutoPop(false);
+                p.setAmount(amount, addOnClose);
+            },
+            [this] { ++shown_; }, [this] { ++hidden_; });
+        Step();
+        auto* panel =
+            PanelMgr::ins().getExistUI<RewardRedBagCompt>(PanelDefined::RewardRedBagPanel);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FLOAT_EQ(panel->rootGroup->alpha(), 0.f);
+        Seconds(0.6f);
+        EXPECT_FALSE(IsShowing());
+        EXPECT_EQ(shown_, 1);
+        EXPECT_EQ(hidden_, 1);
+        EXPECT_EQ(Bag().Balance(), before);
+        EXPECT_EQ(Storage::getInt(vantrel::LOCALKEY::RED_BALANCE, before), before);
+        EXPECT_EQ(CountEvents("pb_comm_err"), errors + (c.errorReport ? 1 : 0));
+    }
+}
+
 TEST_F(RewardRedBagTest, TheDaysAutomaticPopUps) {
     struct Case {
         const char* name;

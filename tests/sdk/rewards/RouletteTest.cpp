@@ -311,4 +311,65 @@ TEST_F(RouletteTest, AnAutomaticSpinDoesNotOutliveAWheelThatDidNotOpen) {
     EXPECT_TRUE(wire_.draws.empty());
 }
 
+// A red-envelope prize of the wheel is credited as the server's yuan rounded to the fen, as
+// the wheel starts turning after the video, or not at all: an amount that is negative, not a
+// number, not finite, or above the wheel's largest red-envelope slot (1.5 yuan) is refused
+// before any video, reported as an error, and changes nothing.
+TEST_F(RouletteTest, APrizeAmountIsCheckedBeforeItIsCredited) {
+    struct Case {
+        const char* name;
+        Json objCount;  // null: no member
+        int credited;   // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"0.53 yuan", 0.53, 53},
+        {"the top slot", "1.5", 150},
+        {"-5 yuan", -5, -1},
+        {"20,000,000 yuan", 20000000, -1},
+        {"above the top slot", 1.51, -1},
+        {"1e308", 1e308, -1},
+        {"2^63", 9223372036854775808ull, -1},
+        {"NaN", "NaN", -1},
+        {"abc", "abc", -1},
+        {"missing", nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingStorage::day().deleteValue(vantrel::LOCALKEY::DZP_USETIMES);
+        balance_ = 1000;
+        events_test::EnvelopeStandIn::amounts.clear();
+        videos_.clear();
+        const std::size_t errors = Reports("pb_comm_err").size();
+        Json answer = {{"result", 0}, {"awards", 4}, {"objId", 4}};
+        if (!c.objCount.is_null()) answer["objCount"] = c.objCount;
+        wire_ = {};
+        wire_.drawAnswers.push_back(Draw(answer));
+        RouletteCompt* wheel = Open(1);
+        ASSERT_TRUE(wheel);
+        wheel->onBtn1();
+        const bool paid = c.credited >= 0;
+        Settle(0.6f);
+        // Paid as the wheel starts turning, before the envelope.
+        EXPECT_EQ(balance_, 1000 + (paid ? c.credited : 0));
+        EXPECT_TRUE(events_test::EnvelopeStandIn::amounts.empty());
+        Settle(5.f);
+        EXPECT_EQ(balance_, 1000 + (paid ? c.credited : 0));
+        EXPECT_EQ(events_test::EnvelopeStandIn::amounts,
+                  paid ? std::vector<int>{c.credited} : std::vector<int>{});
+        EXPECT_EQ(videos_, paid ? std::vector<int>{10012} : std::vector<int>{});
+        EXPECT_EQ(RingStorage::day().getValue<int>(vantrel::LOCALKEY::DZP_USETIMES, 0),
+                  paid ? 1 : 0);
+        const std::vector<nlohmann::json> reported = Reports("pb_comm_err");
+        ASSERT_EQ(reported.size(), errors + (paid ? 0 : 1));
+        if (!paid) {
+            EXPECT_EQ(reported.back().value("ErrMsg", "").rfind("Code:10013|", 0), 0u);
+        }
+        EXPECT_FALSE(wheel->IsRouletting);
+        if (mgr().IsOpened("RewardRedBagPanel"))
+            mgr().getExistUI<vantrel::Panel>("RewardRedBagPanel")->hide(false);
+        if (mgr().IsOpened("RoulettePanel")) wheel->hide(false);
+        Settle();
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 namespace {
 
 using events_test::Draw;
+using events_test::Json;
 using StorageMgr::RingStorage;
 using StorageMgr::Storage;
 using vantrel::SurpriseBoxCompt;
@@ -23,8 +24,10 @@ class SurpriseBoxTest : public events_test::EventsFixture {
   protected:
     void SetUp() override {
         EventsFixture::SetUp();
-        Configure(
-            {{"IsOpenMH", 1}, {"surprise_dailycount_limit", 2}, {"surprise_act_id", "sb-act"}});
+        Configure({{"IsOpenMH", 1},
+                   {"surprise_dailycount_limit", 2},
+                   {"surprise_act_id", "sb-act"},
+                   {"MHShowMaxAmount", 88}});
         Now(At(2027, 1, 31, 21));
     }
     // The device and the server clock at `utc`.
@@ -160,6 +163,65 @@ TEST_F(SurpriseBoxTest, TheHudButtonShowsItsRedPointInTheWindow) {
     Settle(5.2f);
     EXPECT_TRUE(button->RedPoint->activeSelf());
     EXPECT_EQ(beats, 1);
+}
+
+// A prize of the box is credited as the server's yuan rounded to the fen, or not at all: an
+// amount that is negative, not a number, not finite, or above the box's top prize
+// (MHShowMaxAmount, 88 yuan here) changes nothing and is reported as an error.
+TEST_F(SurpriseBoxTest, APrizeAmountIsCheckedBeforeItIsCredited) {
+    struct Case {
+        const char* name;
+        Json objCount;  // null: no member
+        int credited;   // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"0.53 yuan", 0.53, 53},
+        {"0.53 yuan as text", "0.53", 53},
+        {"the top prize", 88, 8800},
+        {"-5 yuan", -5, -1},
+        {"20,000,000 yuan", 20000000, -1},
+        {"just above the top", 88.01, -1},
+        {"1e308", 1e308, -1},
+        {"2^63", 9223372036854775808ull, -1},
+        {"NaN", "NaN", -1},
+        {"abc", "abc", -1},
+        {"missing", nullptr, -1},
+    };
+    Storage::setInt(vantrel::LOCALKEY::SURPRISE_BOX_ENTER_TIME,
+                    static_cast<int>(At(2027, 1, 31, 21)));
+    Now(At(2027, 2, 1, 20, 30));
+    Configure({{"surprise_dailycount_limit", 99}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        balance_ = 1000;
+        events_test::EnvelopeStandIn::amounts.clear();
+        const std::size_t errors = Reports("pb_comm_err").size();
+        const int drawn =
+            RingStorage::day().getValue<int>(vantrel::LOCALKEY::SURPRISE_DAILY_COUNT, 0);
+        Json answer = {{"result", 0}, {"awards", 1}, {"objId", 4}};
+        if (!c.objCount.is_null()) answer["objCount"] = c.objCount;
+        wire_.drawAnswers = {Draw(answer)};
+        SurpriseBoxCompt* box = Open();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(On(box->Btn_Draw));
+        box->onOpen();
+        Settle();
+        const bool paid = c.credited >= 0;
+        EXPECT_EQ(balance_, 1000 + (paid ? c.credited : 0));
+        EXPECT_EQ(events_test::EnvelopeStandIn::amounts,
+                  paid ? std::vector<int>{c.credited} : std::vector<int>{});
+        EXPECT_EQ(RingStorage::day().getValue<int>(vantrel::LOCALKEY::SURPRISE_DAILY_COUNT, 0),
+                  drawn + (paid ? 1 : 0));
+        const std::vector<nlohmann::json> reported = Reports("pb_comm_err");
+        ASSERT_EQ(reported.size(), errors + (paid ? 0 : 1));
+        if (!paid) {
+            EXPECT_EQ(reported.back().value("ErrMsg", "").rfind("Code:10013|", 0), 0u);
+        }
+        if (mgr().IsOpened("RewardRedBagPanel"))
+            mgr().getExistUI<vantrel::Panel>("RewardRedBagPanel")->hide(true);
+        box->hide(true);
+        Settle();
+    }
 }
 
 }  // namespace
