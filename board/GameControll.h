@@ -530,4 +530,16 @@ class GameControll : public MyComponent {
     void ReleaseSettlementHold();
     void SettlementStep(int round, engine::Ref<gridControll> piece, float waitTime, bool playSound);
     void EndSettlementAfter(float seconds);
+    // The board the last reshuffle left (every layer's ids, specials and hits). A board with
+    // no swap is not reshuffled again while it stays that board.
+    std::vector<int> reshuffledBoard_;
+    std::vector<int> BoardSignature() const;
+    // For a board with no swap: true when it is the board the last reshuffle left, so it is
+    // held instead of reshuffled; its clickable special is then the move, and without one
+    // the level is lost.
+    bool holdReshuffledBoard();
+    // The first special in board order that a tap fires; null when there is none.
+    gridControll* tappableSpecial() const;
+    // A tap on a special of a held board fires it for one move; false when it does not.
+    bool fireTappedSpecial(gridControll* g);
 };

@@ -122,6 +122,7 @@ void GameControll::redLevel(int levelID) {
     isPlaying = false;
     isPlayend = false;
     isRefresh = false;
+    reshuffledBoard_.clear();
     isSettlementSecond = false;
     _isOver = false;
     isStop = false;

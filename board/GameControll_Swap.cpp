@@ -41,7 +41,7 @@ bool GameControll::takesSwapTouch(const gridControll* g) {
 }
 
 void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleClick*/,
-                                bool /*isMouseUp*/) {
+                                bool isMouseUp) {
     if (moveStep == 0 || _isOver || isRefresh || m_state == STATE_REFRESHGRID) return;
     const GridPos cell = GetGridPosFromPosition(pos);
     if (isUserSkill) {
@@ -74,6 +74,11 @@ void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleCl
         return;
     }
     gridControll* first = firstClick.get();
+    // Released where it was pressed: on a board with no swap its special is the move.
+    if (isMouseUp && first && first == touched && fireTappedSpecial(first)) {
+        firstClick.reset();
+        return;
+    }
     if (!first || !touched || !AreNeighbours(first->m_pos, cell)) return;
     secrondClick = touched;
     if (takesSwapTouch(touched))
