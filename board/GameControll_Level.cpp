@@ -381,11 +381,14 @@ void GameControll::PlayComboSpine(int n, bool isCatSpine) {
     pop.Append(engine::Tweens::DOScale(t, 1.2f, 0.1f))
         .Append(engine::Tweens::DOScale(t, 0.9f, 0.1f))
         .Append(engine::Tweens::DOScale(t, 1.f, 0.1f));
-    spine->playAniNoDestory(name, engine::Delegate<void()>::Owned(banner, [self, bannerRef] {
-                                if (bannerRef)
-                                    EffectManager::addGameObjPool("WenZi", bannerRef.get());
-                                if (self) self->currComboSpine.reset();
-                            }));
+    engine::Ref<useItemSpine> spineRef = spine;
+    spine->playAniNoDestory(
+        name, engine::Delegate<void()>::Owned(banner, [self, bannerRef, spineRef] {
+            if (bannerRef) EffectManager::addGameObjPool("WenZi", bannerRef.get());
+            // A banner that ends under a newer one leaves the newer one showing.
+            if (self && self->currComboSpine.get() == spineRef.get())
+                self->currComboSpine.reset();
+        }));
     BoardServices::PlaySound(name);
     if (isCatSpine) DispathMethod::dispathEvent("PlayCatSpine", 1);
 }

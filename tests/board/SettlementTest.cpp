@@ -221,8 +221,9 @@ TEST_F(Settlement, SkipScoresTheMovesShownCancelsTheRestAndEndsHalfASecondLater)
 
     Step(1);
     ASSERT_TRUE(gc->isSettlement);
-    // Two conversion steps have run: the counter shows 4.
-    ASSERT_TRUE(StepUntil([&] { return gc->_panelGame->shownMoves == 4; }, 60));
+    // Two conversion steps have run: the counter shows 4. The settlement's own banner is
+    // showing, so the steps start a second later.
+    ASSERT_TRUE(StepUntil([&] { return gc->_panelGame->shownMoves == 4; }, 120));
     const int scoreBefore = gc->score;
     const int landed = Specials();
     gc->JumpSettlement();
