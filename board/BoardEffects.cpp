@@ -27,7 +27,6 @@ constexpr int kSweepOrder = 2150;
 constexpr int kBlastOrder = 2200;
 constexpr int kHammerOrder = 2300;
 constexpr int kTokenOrder = 2400;
-constexpr int kBannerOrder = 2500;
 
 // A world-space trail is drawn in world units: the board root scales its art by 0.01.
 constexpr float kWorldPerBoardUnit = 0.01f;
@@ -235,9 +234,8 @@ void RegisterBoardEffectTemplates() {
                           [&look](Transform* parent) { return BuildParticle(look, parent); });
     RegisterIfMissing("BuShu", BuildMoveToken);
     // The combo banner: one animation per word, over everything on the board.
-    RegisterIfMissing("WenZi", [](Transform* parent) {
-        return BuildSkeletal("WenZi", kBannerOrder, parent);
-    });
+    RegisterIfMissing(
+        "WenZi", [](Transform* parent) { return BuildSkeletal("WenZi", kBannerOrder, parent); });
     RegisterButterflyTemplate();
 }
 

@@ -123,6 +123,14 @@ void GameControll::redLevel(int levelID) {
     isPlayend = false;
     isRefresh = false;
     reshuffledBoard_.clear();
+    // A swap of the level left behind resolves on nothing here.
+    ++levelRound_;
+    swapFirst.reset();
+    swapSecond.reset();
+    swapListFirst.clear();
+    swapListSecond.clear();
+    firstClick.reset();
+    secrondClick.reset();
     isSettlementSecond = false;
     _isOver = false;
     isStop = false;
@@ -382,13 +390,15 @@ void GameControll::PlayComboSpine(int n, bool isCatSpine) {
         .Append(engine::Tweens::DOScale(t, 0.9f, 0.1f))
         .Append(engine::Tweens::DOScale(t, 1.f, 0.1f));
     engine::Ref<useItemSpine> spineRef = spine;
-    spine->playAniNoDestory(
-        name, engine::Delegate<void()>::Owned(banner, [self, bannerRef, spineRef] {
-            if (bannerRef) EffectManager::addGameObjPool("WenZi", bannerRef.get());
-            // A banner that ends under a newer one leaves the newer one showing.
-            if (self && self->currComboSpine.get() == spineRef.get())
-                self->currComboSpine.reset();
-        }));
+    spine->playAniNoDestory(name,
+                            engine::Delegate<void()>::Owned(banner, [self, bannerRef, spineRef] {
+                                if (bannerRef)
+                                    EffectManager::addGameObjPool("WenZi", bannerRef.get());
+                                // A banner that ends under a newer one leaves the newer one
+                                // showing.
+                                if (self && self->currComboSpine.get() == spineRef.get())
+                                    self->currComboSpine.reset();
+                            }));
     BoardServices::PlaySound(name);
     if (isCatSpine) DispathMethod::dispathEvent("PlayCatSpine", 1);
 }

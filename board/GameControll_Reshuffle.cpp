@@ -340,7 +340,8 @@ void GameControll::refreshGrid() {
     reshuffledBoard_ = BoardSignature();
 }
 
-// ---------------------------------------------------------------------------- a board that stays stuck
+// ---------------------------------------------------------------------------- a board that stays
+// stuck
 
 std::vector<int> GameControll::BoardSignature() const {
     std::vector<int> sig;

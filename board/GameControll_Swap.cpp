@@ -36,6 +36,13 @@ void GameControll::After(float seconds, std::function<void()> fn) {
         engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
 }
 
+void GameControll::AfterInLevel(float seconds, std::function<void()> fn) {
+    const int round = levelRound_;
+    After(seconds, [this, round, fn = std::move(fn)] {
+        if (round == levelRound_) fn();
+    });
+}
+
 bool GameControll::takesSwapTouch(const gridControll* g) {
     return g && g->isNormal() && g->CheckCanClick();
 }
@@ -150,7 +157,7 @@ void GameControll::doExchange() {
         useMoves();
         GameMovingCount(1);
         engine::Ref<gridControll> fr = f, sr = s;
-        After(ConfigCurve::i()->exchageTime, [this, fr, sr] {
+        AfterInLevel(ConfigCurve::i()->exchageTime, [this, fr, sr] {
             triggerSkill(fr.get(), sr.get());
             GameMovingCount(-1);
         });
@@ -186,7 +193,7 @@ void GameControll::doExchange() {
     PlayCreateSkillSound(getCreateSkill(ls, s->m_pos));
     swapListFirst = Refs(lf);
     swapListSecond = Refs(ls);
-    After(ConfigCurve::i()->exchageTime, [this] { ResolveSwap(); });
+    AfterInLevel(ConfigCurve::i()->exchageTime, [this] { ResolveSwap(); });
 }
 
 void GameControll::ResolveSwap() {
@@ -232,8 +239,9 @@ void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercond
     const engine::Vector3 toF = getPositionByPoint(firstGrid->m_pos.x, firstGrid->m_pos.y, -50);
     engine::Tween t = engine::Tweens::DOLocalMove(firstGrid->transform(), toF, gameSpeed);
     if (!flg) {
-        t.OnComplete(engine::Delegate<void()>::Owned(gameObject(), [this, f, s] {
-            if (f && s) doMoveExchangeFail(f.get(), s.get());
+        const int round = levelRound_;
+        t.OnComplete(engine::Delegate<void()>::Owned(gameObject(), [this, f, s, round] {
+            if (f && s && round == levelRound_) doMoveExchangeFail(f.get(), s.get());
         }));
     }
     if (!moveOne) {
@@ -242,7 +250,7 @@ void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercond
         engine::Tweens::DOLocalMove(sercondGrid->transform(), toS, gameSpeed);
     }
     GameMovingCount(1);
-    After(gameSpeed, [] { GameMovingCount(-1); });
+    AfterInLevel(gameSpeed, [] { GameMovingCount(-1); });
 }
 
 void GameControll::doMoveExchangeFail(gridControll* firstGrid, gridControll* sercondGrid) {
@@ -256,7 +264,7 @@ void GameControll::doMoveExchangeFail(gridControll* firstGrid, gridControll* ser
             }));
     }
     GameMovingCount(1);
-    After(gameSpeed, [] { GameMovingCount(-1); });
+    AfterInLevel(gameSpeed, [] { GameMovingCount(-1); });
 }
 
 void GameControll::setGridWillBeClearn(const std::vector<gridControll*>& tempList) {
