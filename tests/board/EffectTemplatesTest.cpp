@@ -285,16 +285,12 @@ TEST_F(EffectTemplates, TheMoveTokenFadesOnceItHasLanded) {
 namespace board_tests {
 namespace {
 
-// The highest drawing order of any piece or cover view on a board with covers on every layer
-// the map grammar allows here.
+// The highest drawing order of any piece or cover view on the board.
 int HighestPieceOrder(GameControll& gc) {
     int highest = 0;
-    for (engine::Transform* root = gc.scaleTran.get(); root;) {
-        for (engine::SpriteRenderer* r :
-             root->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
-            highest = std::max(highest, r->sortingOrder);
-        break;
-    }
+    for (engine::SpriteRenderer* r :
+         gc.scaleTran->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        highest = std::max(highest, r->sortingOrder);
     return highest;
 }
 
