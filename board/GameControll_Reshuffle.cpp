@@ -340,8 +340,7 @@ void GameControll::refreshGrid() {
     reshuffledBoard_ = BoardSignature();
 }
 
-// ---------------------------------------------------------------------------- a board that stays
-// stuck
+// ---------------------------------------------------------------------------- stuck boards
 
 std::vector<int> GameControll::BoardSignature() const {
     std::vector<int> sig;
