@@ -233,6 +233,9 @@ void RegisterBoardEffectTemplates() {
         RegisterIfMissing(look.name,
                           [&look](Transform* parent) { return BuildParticle(look, parent); });
     RegisterIfMissing("BuShu", BuildMoveToken);
+    // The combo banner: one animation per word, over everything on the board.
+    RegisterIfMissing(
+        "WenZi", [](Transform* parent) { return BuildSkeletal("WenZi", kBannerOrder, parent); });
     RegisterButterflyTemplate();
 }
 

@@ -11,6 +11,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Templates.h"
 
+// Drawing orders over every piece and cover (piece views draw at 200 to 1761): what flies
+// across the board is seen over the pieces it starts from.
+inline constexpr int kButterflyOrder = 2350;
+inline constexpr int kFlierOrder = 2450;  // goal fliers and the settlement's flying specials
+inline constexpr int kScoreOrder = 2470;  // floating score numbers
+inline constexpr int kBannerOrder = 2500;
+
 // Registers every effect template the board asks its pools for; templates registered earlier
 // under the same names (by the screens) are kept. Safe to call more than once.
 void RegisterBoardEffectTemplates();

@@ -141,11 +141,6 @@ void RegisterBoardTemplates() {
     RegisterIfMissing("darkButtomGrid", [](Transform* parent) {
         return BuildTile("darkButtomGrid", "board_tile/tile_dark", parent);
     });
-    RegisterIfMissing("WenZi", [](Transform* parent) {
-        GameObject* go = GameObject::Create("WenZi", parent);
-        go->AddComponent<useItemSpine>();
-        return go;
-    });
     RegisterIfMissing("ItemScore", [](Transform* parent) {
         GameObject* go = GameObject::Create("ItemScore", parent);
         go->AddComponent<ItemScore>();

@@ -1,5 +1,6 @@
 #include "board/CollectMoveContorl.h"
 
+#include "board/BoardEffects.h"
 #include "board/BoardServices.h"
 #include "board/EffectManager.h"
 #include "board/MoveImage.h"
@@ -52,7 +53,7 @@ void CollectMoveContorl::RegisterTemplate() {
         engine::GameObject* icon = engine::GameObject::Create("Icon", go->transform());
         icon->transform()->set_localScale({100, 100, 1});
         auto* image = icon->AddComponent<engine::SpriteRenderer>();
-        image->sortingOrder = 600;
+        image->sortingOrder = kFlierOrder;
         auto* flier = go->AddComponent<MoveImage>();
         flier->m_Image = image;
         flier->m_imageRectTransform = icon->transform();

@@ -1,5 +1,6 @@
 #include "board/EffectPool.h"
 
+#include "board/BoardServices.h"
 #include "board/gameConstData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -18,7 +19,15 @@ void EffectPool::Show(const ListPtr& list, engine::Vector3 position) {
     engine::Transform* t = transform();
     t->set_position({position.x, position.y, 0});
     if (t->childCount() > 0) {
-        const float s = gameConstData::CurrentScale();
+        // The board scale once: under the effect layer the effect already carries it.
+        float s = gameConstData::CurrentScale();
+        engine::Transform* layer = BoardServices::LayerEffect.get();
+        for (engine::Transform* p = t->parent(); p && layer; p = p->parent())
+            if (p == layer) {
+                const float inherited = layer->localScale().x;
+                if (inherited > 0) s /= inherited;
+                break;
+            }
         t->GetChild(0)->set_localScale({s, s, s});
     }
     go->SetActive(true);

@@ -169,7 +169,8 @@ void GameControll::GameLoop(float deltaTime) {
         tempTipTime = 0;
         isOperation = true;
     } else if (!_isOver && m_state != STATE_GUIDE && m_state != STATE_REFRESHGRID) {
-        if (clearnTipWithPriority(true, true)) {
+        // A board the last reshuffle left without a swap waits for its special to be tapped.
+        if (clearnTipWithPriority(true, true) || (holdReshuffledBoard() && !_isOver)) {
             const float limit = isOperation ? tipTimeLoop : tipTime;
             if (tempTipTime < limit) {
                 tempTipTime += deltaTime;

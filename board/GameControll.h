@@ -519,6 +519,10 @@ class GameControll : public MyComponent {
     void ResolveSwapSide(gridControll* swapped, const std::vector<engine::Ref<gridControll>>& list);
     // Runs `fn` after `seconds` of scaled time unless this object is gone by then.
     void After(float seconds, std::function<void()> fn);
+    // The same, but only while the level that asked is still the one in play: a level set-up
+    // resets the counters and pieces these steps would release or touch.
+    void AfterInLevel(float seconds, std::function<void()> fn);
+    int levelRound_ = 0;
     // The settlement's round (a skip or a new settlement starts another; calls of an older
     // round do nothing), its clearing hold and the special flights still in the air.
     int settlementRound_ = 0;
@@ -526,8 +530,24 @@ class GameControll : public MyComponent {
     bool settlementHoldDue_ = false;
     int settlementInAir_ = 0;
     std::vector<engine::Ref<gridControll>> settlementFired_;
+    // What the settlement fires: the specials on the board when it began and the ones its
+    // moves became. Specials its own blasts make by cascades stay: firing those too kept
+    // the board cascading for minutes.
+    std::vector<engine::Ref<gridControll>> settlementToFire_;
     bool SettlementRoundLive(int round) const;
     void ReleaseSettlementHold();
     void SettlementStep(int round, engine::Ref<gridControll> piece, float waitTime, bool playSound);
     void EndSettlementAfter(float seconds);
+    // The board the last reshuffle left (every layer's ids, specials and hits). A board with
+    // no swap is not reshuffled again while it stays that board.
+    std::vector<int> reshuffledBoard_;
+    std::vector<int> BoardSignature() const;
+    // For a board with no swap: true when it is the board the last reshuffle left, so it is
+    // held instead of reshuffled; its clickable special is then the move, and without one
+    // the level is lost.
+    bool holdReshuffledBoard();
+    // The first special in board order that a tap fires; null when there is none.
+    gridControll* tappableSpecial() const;
+    // A tap on a special of a held board fires it for one move; false when it does not.
+    bool fireTappedSpecial(gridControll* g);
 };

@@ -8,6 +8,7 @@
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
 #include "board/GridImage_Di.h"
+#include "board/MyAnimation.h"
 #include "board/PanelGame.h"
 #include "board/gameConstData.h"
 #include "board/gridControll.h"
@@ -233,7 +234,9 @@ void GameControll::checkSkillCollect(int gid, GridPos pos) {
 }
 
 void GameControll::shakeCheckBoard() {
-    // The board shake clip has no player yet; the blast does not wait for it.
+    // The blast does not wait for the shake.
+    if (engine::Transform* board = scaleTran.get())
+        MyAnimation::Play(board->gameObject(), "qipanzhenping", /*speed=*/0, nullptr);
 }
 
 std::vector<gridControll*> GameControll::getSkillGridAll(SKILL_TYPE type) const {

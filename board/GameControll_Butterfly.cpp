@@ -143,7 +143,7 @@ void RegisterButterflyTemplate() {
         body->transform()->set_localScale({kSkeletonScale, kSkeletonScale, 1});
         auto* player = body->AddComponent<engine::SkeletonPlayer>();
         player->skeletonName = kButterfly;
-        player->sortingOrder = 400;  // above the pieces
+        player->sortingOrder = kButterflyOrder;
         return go;
     });
 }

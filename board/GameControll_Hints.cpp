@@ -137,6 +137,14 @@ bool GameControll::clearnTipWithPriority(bool refresAtonce, bool isRandomTip) {
         tipAnimation(tip.posFrom, tip.posTo);
         return true;
     }
+    if (holdReshuffledBoard()) {
+        // No swap, but a tap on the special is a move: the hint shows it alone.
+        if (gridControll* special = tappableSpecial(); special && !_isOver) {
+            tipAnimation(special->m_pos, special->m_pos);
+            return true;
+        }
+        return false;
+    }
     refreshGrid();
     return false;
 }

@@ -122,6 +122,15 @@ void GameControll::redLevel(int levelID) {
     isPlaying = false;
     isPlayend = false;
     isRefresh = false;
+    reshuffledBoard_.clear();
+    // A swap of the level left behind resolves on nothing here.
+    ++levelRound_;
+    swapFirst.reset();
+    swapSecond.reset();
+    swapListFirst.clear();
+    swapListSecond.clear();
+    firstClick.reset();
+    secrondClick.reset();
     isSettlementSecond = false;
     _isOver = false;
     isStop = false;
@@ -380,10 +389,15 @@ void GameControll::PlayComboSpine(int n, bool isCatSpine) {
     pop.Append(engine::Tweens::DOScale(t, 1.2f, 0.1f))
         .Append(engine::Tweens::DOScale(t, 0.9f, 0.1f))
         .Append(engine::Tweens::DOScale(t, 1.f, 0.1f));
-    spine->playAniNoDestory(name, engine::Delegate<void()>::Owned(banner, [self, bannerRef] {
+    engine::Ref<useItemSpine> spineRef = spine;
+    spine->playAniNoDestory(name,
+                            engine::Delegate<void()>::Owned(banner, [self, bannerRef, spineRef] {
                                 if (bannerRef)
                                     EffectManager::addGameObjPool("WenZi", bannerRef.get());
-                                if (self) self->currComboSpine.reset();
+                                // A banner that ends under a newer one leaves the newer one
+                                // showing.
+                                if (self && self->currComboSpine.get() == spineRef.get())
+                                    self->currComboSpine.reset();
                             }));
     BoardServices::PlaySound(name);
     if (isCatSpine) DispathMethod::dispathEvent("PlayCatSpine", 1);

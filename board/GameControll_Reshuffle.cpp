@@ -51,6 +51,23 @@ bool KindRefreshes(const gridControll* g) {
     return g && g->elimateGridInfo && g->elimateGridInfo->isRefresh;
 }
 
+// A special that fires alone: on its own cell, free to touch, under no fixed cover.
+bool FiresOnTap(const GameControll& gc, const gridControll* g) {
+    if (!g || !g->isNormal() || !g->CheckCanClick()) return false;
+    const gridControll* top = gc.getMapGridData(g->m_pos, GRID_TOP);
+    if (top && !KindRefreshes(top)) return false;
+    switch (g->sKILL) {
+        case SKILL_VLINE:
+        case SKILL_HLINE:
+        case SKILL_BOOM:
+        case SKILL_RAINBOW:
+        case SKILL_FIRE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Runs `fn` after `seconds` of scaled time unless `owner` is gone; at once without a scheduler,
 // so no step of a shown piece is lost.
 void AfterOn(engine::GameObject* owner, float seconds, std::function<void()> fn) {
@@ -319,6 +336,59 @@ void GameControll::refreshGrid() {
     AfterOn(gameObject(), ConfigSpeed::i()->boardShakeTime + kHoldAfterShakeSeconds, [self] {
         if (self) self->isRefresh = false;
     });
+    // The board data is final here; the views only catch up.
+    reshuffledBoard_ = BoardSignature();
+}
+
+// ---------------------------------------------------------------------------- stuck boards
+
+std::vector<int> GameControll::BoardSignature() const {
+    std::vector<int> sig;
+    sig.reserve(static_cast<size_t>(gameConstData::gridSizeW * gameConstData::gridSizeH *
+                                    kGridLayerCount * 3));
+    for (int x = 0; x < gameConstData::gridSizeW; ++x)
+        for (int y = 0; y < gameConstData::gridSizeH; ++y)
+            for (int layer = 0; layer < kGridLayerCount; ++layer) {
+                const gridControll* g = getMapGridData({x, y}, layer);
+                sig.push_back(g ? g->Id() : -1);
+                sig.push_back(g ? static_cast<int>(g->sKILL) : -1);
+                sig.push_back(g ? g->mBlood : -1);
+            }
+    return sig;
+}
+
+gridControll* GameControll::tappableSpecial() const {
+    for (int x = 0; x < gameConstData::gridSizeW; ++x)
+        for (int y = 0; y < gameConstData::gridSizeH; ++y)
+            if (gridControll* g = getMapGridData({x, y}, GRID_CENTER); FiresOnTap(*this, g))
+                return g;
+    return nullptr;
+}
+
+bool GameControll::holdReshuffledBoard() {
+    if (reshuffledBoard_.empty() || reshuffledBoard_ != BoardSignature()) return false;
+    if (tappableSpecial()) return true;
+    // Another reshuffle would deal the same dead board again: nothing is left to play.
+    engine::Log::Info("refreshGrid: the reshuffled board has no move left");
+    _isOver = true;
+    isRefresh = false;
+    GameOver(false);
+    return true;
+}
+
+bool GameControll::fireTappedSpecial(gridControll* g) {
+    if (!FiresOnTap(*this, g)) return false;
+    if (moveStep <= 0 || _isOver || isStop || isRefresh || m_state != STATE_GAME) return false;
+    if (movingCount != 0 || ClearningCount != 0 || boomCount != 0 || collectTarget != 0)
+        return false;
+    if (clearnTipWithPriority(true, true) || !holdReshuffledBoard()) return false;
+    stopTipGridClearn();
+    tempTipTime = 0;
+    isOperation = true;
+    BoardServices::PlaySound("SoundPlayerMove");
+    useMoves();
+    doSkillElimate(g, nullptr, ELIMATE_NONE, /*elimatePanbian=*/true, /*createNeadow=*/false);
+    return true;
 }
 
 void GameControll::refresh2() {

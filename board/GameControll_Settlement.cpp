@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "board/BoardEffects.h"
 #include "board/BoardServices.h"
 #include "board/EffectManager.h"
 #include "board/GameControll.h"
@@ -91,9 +92,12 @@ void GameControll::playWinAni() {
 
     // A special that was fired and is still there (a kind that does not fire) is not fired
     // again, so the settlement always reaches its end.
-    auto firedBefore = [this](const gridControll* p) {
-        return std::any_of(settlementFired_.begin(), settlementFired_.end(),
+    auto listed = [](const std::vector<engine::Ref<gridControll>>& list, const gridControll* p) {
+        return std::any_of(list.begin(), list.end(),
                            [p](const engine::Ref<gridControll>& r) { return r.get() == p; });
+    };
+    auto firedBefore = [&](const gridControll* p) {
+        return listed(settlementFired_, p) || !listed(settlementToFire_, p);
     };
     const std::vector<gridControll*> specials = getSkillGridGreaterAll(SKILL_NORMAL);
     gridControll* next = nullptr;
@@ -168,6 +172,8 @@ void GameControll::settlementGame() {
     settlementHoldDue_ = false;
     settlementInAir_ = 0;
     settlementFired_.clear();
+    settlementToFire_.clear();
+    for (gridControll* p : getSkillGridGreaterAll(SKILL_NORMAL)) settlementToFire_.emplace_back(p);
     if (moveStep <= 0) return;
 
     const int round = settlementRound_;
@@ -247,6 +253,7 @@ void GameControll::SettlementStep(int round, engine::Ref<gridControll> piece, fl
                              const engine::Vector3 at = q->transform()->position();
                              q->willBeClearn = false;
                              q->changeToSkill(type, waitTime, false, true);
+                             settlementToFire_.emplace_back(q);
                              AddScoreByType(SCORE_TYPE::BuShu, at);
                          }
                          if (settlementHoldDue_ && settlementInAir_ == 0) ReleaseSettlementHold();
@@ -279,7 +286,7 @@ engine::GameObject* GameControll::createFlyAni(const std::string& objName, bool 
     t->set_localPosition(p0);
     if (isSortLayer)
         for (engine::SpriteRenderer* r : go->GetComponentsInChildren<engine::SpriteRenderer>(true))
-            r->sortingOrder += 5;
+            r->sortingOrder = kFlierOrder;
 
     engine::Ref<engine::Transform> moved = t;
     engine::DOVirtual::Float(

@@ -36,12 +36,19 @@ void GameControll::After(float seconds, std::function<void()> fn) {
         engine::Delegate<void()>::Owned(owner, std::move(fn)), owner, seconds);
 }
 
+void GameControll::AfterInLevel(float seconds, std::function<void()> fn) {
+    const int round = levelRound_;
+    After(seconds, [this, round, fn = std::move(fn)] {
+        if (round == levelRound_) fn();
+    });
+}
+
 bool GameControll::takesSwapTouch(const gridControll* g) {
     return g && g->isNormal() && g->CheckCanClick();
 }
 
 void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleClick*/,
-                                bool /*isMouseUp*/) {
+                                bool isMouseUp) {
     if (moveStep == 0 || _isOver || isRefresh || m_state == STATE_REFRESHGRID) return;
     const GridPos cell = GetGridPosFromPosition(pos);
     if (isUserSkill) {
@@ -74,6 +81,11 @@ void GameControll::setClickGrid(bool flg, engine::Vector2 pos, bool /*isDoubleCl
         return;
     }
     gridControll* first = firstClick.get();
+    // Released where it was pressed: on a board with no swap its special is the move.
+    if (isMouseUp && first && first == touched && fireTappedSpecial(first)) {
+        firstClick.reset();
+        return;
+    }
     if (!first || !touched || !AreNeighbours(first->m_pos, cell)) return;
     secrondClick = touched;
     if (takesSwapTouch(touched))
@@ -145,7 +157,7 @@ void GameControll::doExchange() {
         useMoves();
         GameMovingCount(1);
         engine::Ref<gridControll> fr = f, sr = s;
-        After(ConfigCurve::i()->exchageTime, [this, fr, sr] {
+        AfterInLevel(ConfigCurve::i()->exchageTime, [this, fr, sr] {
             triggerSkill(fr.get(), sr.get());
             GameMovingCount(-1);
         });
@@ -181,7 +193,7 @@ void GameControll::doExchange() {
     PlayCreateSkillSound(getCreateSkill(ls, s->m_pos));
     swapListFirst = Refs(lf);
     swapListSecond = Refs(ls);
-    After(ConfigCurve::i()->exchageTime, [this] { ResolveSwap(); });
+    AfterInLevel(ConfigCurve::i()->exchageTime, [this] { ResolveSwap(); });
 }
 
 void GameControll::ResolveSwap() {
@@ -227,8 +239,9 @@ void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercond
     const engine::Vector3 toF = getPositionByPoint(firstGrid->m_pos.x, firstGrid->m_pos.y, -50);
     engine::Tween t = engine::Tweens::DOLocalMove(firstGrid->transform(), toF, gameSpeed);
     if (!flg) {
-        t.OnComplete(engine::Delegate<void()>::Owned(gameObject(), [this, f, s] {
-            if (f && s) doMoveExchangeFail(f.get(), s.get());
+        const int round = levelRound_;
+        t.OnComplete(engine::Delegate<void()>::Owned(gameObject(), [this, f, s, round] {
+            if (f && s && round == levelRound_) doMoveExchangeFail(f.get(), s.get());
         }));
     }
     if (!moveOne) {
@@ -237,7 +250,7 @@ void GameControll::doMoveExchange(gridControll* firstGrid, gridControll* sercond
         engine::Tweens::DOLocalMove(sercondGrid->transform(), toS, gameSpeed);
     }
     GameMovingCount(1);
-    After(gameSpeed, [] { GameMovingCount(-1); });
+    AfterInLevel(gameSpeed, [] { GameMovingCount(-1); });
 }
 
 void GameControll::doMoveExchangeFail(gridControll* firstGrid, gridControll* sercondGrid) {
@@ -251,7 +264,7 @@ void GameControll::doMoveExchangeFail(gridControll* firstGrid, gridControll* ser
             }));
     }
     GameMovingCount(1);
-    After(gameSpeed, [] { GameMovingCount(-1); });
+    AfterInLevel(gameSpeed, [] { GameMovingCount(-1); });
 }
 
 void GameControll::setGridWillBeClearn(const std::vector<gridControll*>& tempList) {

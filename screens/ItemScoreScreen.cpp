@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/BoardEffects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -55,8 +56,7 @@ engine::GameObject* BuildItemScore(engine::Transform* parent) {
         engine::GameObject::Create("Canvas", root->transform(), true);
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::WorldSpace;
-    // Above the pieces and their effects.
-    canvas->sortingOrder = 650;
+    canvas->sortingOrder = kScoreOrder;
     canvasObject->rectTransform()->sizeDelta = kLabelBox;
     engine::Text* label = screen_ui::Label("scoreText", canvasObject->transform(), "", kFontSize,
                                            {0, 0}, kLabelBox, screen_ui::kWhite);

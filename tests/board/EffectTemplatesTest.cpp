@@ -3,17 +3,22 @@
 // that loads, and the effects play, finish and go back to their pools on a running board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/BoardEffects.h"
+#include "board/BoardServices.h"
+#include "board/EffectManager.h"
+#include "board/gameConstData.h"
 #include "board/useItemSpine.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/anim/SkeletonPlayer.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "framework/CommonFunction.h"
 #include "framework/ConfigTime.h"
 #include "tests/board/BoardFixture.h"
@@ -272,6 +277,79 @@ TEST_F(EffectTemplates, TheMoveTokenFadesOnceItHasLanded) {
     Step(static_cast<int>(fade->fadeSeconds / kFrame) + 2);
     EXPECT_FLOAT_EQ(fade->alpha(), 0.f);
     EXPECT_FLOAT_EQ(token->GetComponentInChildren<engine::SkeletonPlayer>()->color.a, 0.f);
+}
+
+}  // namespace
+}  // namespace board_tests
+
+namespace board_tests {
+namespace {
+
+// The highest drawing order of any piece or cover view on the board.
+int HighestPieceOrder(GameControll& gc) {
+    int highest = 0;
+    for (engine::SpriteRenderer* r :
+         gc.scaleTran->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        highest = std::max(highest, r->sortingOrder);
+    return highest;
+}
+
+using EffectOrders = EffectTemplates;
+
+TEST_F(EffectOrders, WhatFliesAcrossTheBoardDrawsOverEveryPiece) {
+    PlayOn({{{0, 0}, BaseKey(0, 0) + "_16"}, {{8, 8}, BaseKey(8, 8) + "_16"}, {{4, 4}, "69"}});
+    const int pieces = HighestPieceOrder(*gc);
+    ASSERT_GT(pieces, 600) << "the board's views were found";
+    // Every order a piece may take, the highest cell of the top layer included.
+    const int ceiling = (kGridLayerCount + 1) * 200 + 80 + 81 - 200;
+    ASSERT_LE(pieces, ceiling);
+
+    const struct {
+        const char* name;
+        bool skeleton;
+    } fliers[] = {{"ButterflySpine", true}, {"CollectMove_01", false}};
+    for (const auto& f : fliers) {
+        SCOPED_TRACE(f.name);
+        engine::GameObject* go = EffectManager::NewInstance(f.name, nullptr);
+        ASSERT_NE(go, nullptr);
+        int lowest = 1 << 20;
+        if (f.skeleton)
+            for (auto* p : go->GetComponentsInChildren<engine::SkeletonPlayer>(true))
+                lowest = std::min(lowest, p->sortingOrder);
+        else
+            for (auto* r : go->GetComponentsInChildren<engine::SpriteRenderer>(true))
+                lowest = std::min(lowest, r->sortingOrder);
+        EXPECT_GT(lowest, ceiling);
+        engine::Object::DestroyImmediate(go);
+    }
+
+    // The settlement's flying special and the move token that follows it.
+    const std::string view = At({1, 1})->elimateGridInfo->objName + "_H";
+    engine::GameObject* special = gc->createFlyAni(view, true, {0, -600}, {0, 0}, 0.5f, nullptr);
+    ASSERT_NE(special, nullptr);
+    const auto renderers = special->GetComponentsInChildren<engine::SpriteRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (engine::SpriteRenderer* r : renderers) EXPECT_GT(r->sortingOrder, ceiling);
+    EXPECT_GT(kScoreOrder, ceiling) << "floating score numbers";
+}
+
+TEST_F(EffectOrders, ParticleEffectsTakeTheBoardScaleOnce) {
+    PlayOn();
+    for (float boardScale : {1.f, 0.8f, 1.25f}) {
+        SCOPED_TRACE(boardScale);
+        gameConstData::i->currentScale = boardScale;
+        BoardServices::LayerEffect->set_localScale({boardScale, boardScale, boardScale});
+        gc->scaleTran->set_localScale({boardScale, boardScale, boardScale});
+        gridControll* piece = At({4, 4});
+        engine::GameObject* effect =
+            EffectManager::PlayEffect("mofang_xian_dian", piece->transform(), false);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_GT(effect->transform()->childCount(), 0);
+        // Its art at the size the pieces are drawn at.
+        const float drawn = effect->transform()->GetChild(0)->lossyScale().x;
+        EXPECT_NEAR(drawn, piece->transform()->lossyScale().x, 1e-5f);
+        Step(300);  // back in its pool
+    }
 }
 
 }  // namespace

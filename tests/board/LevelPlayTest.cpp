@@ -4,6 +4,7 @@
 // by a reshuffle that finds no board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "tests/board/PlayFixture.h"
@@ -157,6 +158,28 @@ class LevelPlay : public PlayFixture, public testing::WithParamInterface<int> {
                 continue;
             }
             reshufflesInARow = 0;
+            if (std::all_of(gc->tipPosPriority.begin(), gc->tipPosPriority.end(),
+                            [](const std::vector<tipGrid>& bucket) { return bucket.empty(); })) {
+                // No swap: the hint shows the special that a tap fires.
+                gridControll* special = gc->tipGridFirst.get();
+                if (!special) {
+                    out.end = End::HintRefused;
+                    out.detail = "a hint without a move\n" + BoardText();
+                    return out;
+                }
+                const GridPos at = special->m_pos;
+                gc->stopTipGridClearn();
+                const int before = gc->moveStep;
+                gc->setClickGrid(true, Touch(at), false, false);
+                gc->setClickGrid(false, Touch(at), false, /*isMouseUp=*/true);
+                if (gc->moveStep != before - 1) {
+                    out.end = End::HintRefused;
+                    out.detail = "the hinted special did not fire at " + at.ToString();
+                    return out;
+                }
+                ++out.movesPlayed;
+                continue;
+            }
             const tipGrid best = BestMove(choose);
             gc->stopTipGridClearn();
             const int before = gc->moveStep;

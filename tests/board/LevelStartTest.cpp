@@ -1,8 +1,11 @@
 // Level start, goals, moves, score and stars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "board/useItemSpine.h"
+#include "engine/anim/SkeletonPlayer.h"
 #include "engine/store/Settings.h"
 #include "framework/LocalData.h"
 #include "tests/board/BoardFixture.h"
@@ -355,9 +358,53 @@ TEST_F(Levels, ComboBannerNamesAndLimits) {
     gc->PlayComboSpine(4, false);
     gc->PlayComboSpine(-1, false);
     EXPECT_EQ(sounds, (std::vector<std::string>{"fantastic", "yummy", "partytime"}));
-    // The banner went back to its pool when its animation ended.
-    EXPECT_FALSE(gc->currComboSpine);
-    EXPECT_EQ(EffectManager::IdleCount("WenZi"), 1);
+    // The newest banner shows until its own animation ends; then every banner is back in its
+    // pool.
+    ASSERT_TRUE(gc->currComboSpine);
+    EXPECT_EQ(gc->currComboSpine->currentAnimation, "partytime");
+    ASSERT_TRUE(StepUntil([&] { return !gc->currComboSpine; }, 600));
+    EXPECT_EQ(EffectManager::IdleCount("WenZi"), 3);
+}
+
+TEST_F(Levels, TheComboBannerPlaysItsWordForItsWholeAnimation) {
+    for (const auto& [n, word] : gc->comboNameDict) {
+        SCOPED_TRACE(word);
+        gc->PlayComboSpine(n, false);
+        useItemSpine* banner = gc->currComboSpine.get();
+        ASSERT_NE(banner, nullptr);
+        engine::SkeletonPlayer* player =
+            banner->gameObject()->GetComponentInChildren<engine::SkeletonPlayer>(true);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->valid());
+        ASSERT_TRUE(player->HasAnimation(word));
+        const float length = player->Duration(word);
+        EXPECT_GT(length, 0.5f) << "long enough to be read";
+        // Showing until its animation ends, not a frame longer than needed.
+        Step(static_cast<int>(length * 60.f) - 3);
+        EXPECT_EQ(gc->currComboSpine.get(), banner);
+        EXPECT_TRUE(banner->gameObject()->activeInHierarchy());
+        ASSERT_TRUE(StepUntil([&] { return !gc->currComboSpine; }, 30));
+    }
+}
+
+TEST_F(Levels, TheBoardShakeRocksTheBoardAndSettlesBackLevel) {
+    engine::Transform* board = gc->scaleTran.get();
+    ASSERT_NE(board, nullptr);
+    const engine::Vector3 scale = board->localScale();
+    gc->shakeCheckBoard();
+    float largest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step(1);
+        float z = board->localEulerAngles().z;
+        if (z > 180.f) z -= 360.f;
+        largest = std::max(largest, std::abs(z));
+    }
+    EXPECT_GT(largest, 0.5f) << "the board turned while it shook";
+    float z = board->localEulerAngles().z;
+    if (z > 180.f) z -= 360.f;
+    EXPECT_NEAR(z, 0.f, 1e-3f);
+    EXPECT_FLOAT_EQ(board->localScale().x, scale.x);
+    EXPECT_FLOAT_EQ(board->localScale().y, scale.y);
 }
 
 TEST_F(Levels, HandOverAndButtonEvents) {

@@ -110,9 +110,15 @@ TEST_F(Settlement, MovesLeftBecomeSpecialsThatFireOneByOneAndThenTheLevelIsWon) 
     // Every move lands as a special before the first one fires.
     int most = 0;
     bool fired = false;
+    std::vector<engine::Ref<gridControll>> converted;
     ASSERT_TRUE(StepUntil(
         [&] {
-            most = std::max(most, Specials());
+            if (Specials() > most) {
+                most = Specials();
+                converted.clear();
+                for (gridControll* p : gc->getSkillGridGreaterAll(SKILL_NORMAL))
+                    converted.emplace_back(p);
+            }
             fired = fired || gc->isSettlementSkill;
             return gc->isPlayend;
         },
@@ -129,7 +135,11 @@ TEST_F(Settlement, MovesLeftBecomeSpecialsThatFireOneByOneAndThenTheLevelIsWon) 
         },
         60 * 60));
     EXPECT_TRUE(fired);
-    EXPECT_EQ(Specials(), 0) << "every special was fired before the end";
+    // Every special the moves became was fired before the end; specials that the
+    // settlement's own cascades made stay on the board.
+    ASSERT_EQ(converted.size(), 4u);
+    for (const engine::Ref<gridControll>& p : converted)
+        EXPECT_FALSE(OnBoard(p) && p->sKILL > SKILL_NORMAL) << "a converted move was not fired";
     EXPECT_TRUE(gc->isSettlementSecond);
     EXPECT_FALSE(gc->_panelGame->jumpShown);
     EXPECT_TRUE(Logged("等待进入结算......"));
@@ -221,8 +231,9 @@ TEST_F(Settlement, SkipScoresTheMovesShownCancelsTheRestAndEndsHalfASecondLater)
 
     Step(1);
     ASSERT_TRUE(gc->isSettlement);
-    // Two conversion steps have run: the counter shows 4.
-    ASSERT_TRUE(StepUntil([&] { return gc->_panelGame->shownMoves == 4; }, 60));
+    // Two conversion steps have run: the counter shows 4. The settlement's own banner is
+    // showing, so the steps start a second later.
+    ASSERT_TRUE(StepUntil([&] { return gc->_panelGame->shownMoves == 4; }, 120));
     const int scoreBefore = gc->score;
     const int landed = Specials();
     gc->JumpSettlement();

@@ -38,6 +38,8 @@ TEST_F(ScorePopUp, FortyPointsShowAndLeaveOnTime) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->renderMode, engine::RenderMode::WorldSpace);
     EXPECT_TRUE(canvas->drawsInWorld());
+    // Over every piece and cover view: the top layer's last cell draws at 1761.
+    EXPECT_GT(canvas->sortingOrder, 1761);
 
     StepSeconds(0.3f);
     EXPECT_NEAR(Alpha(pop), 1.f, 1e-3f);
