@@ -169,7 +169,7 @@ void GameControll::GameLoop(float deltaTime) {
         tempTipTime = 0;
         isOperation = true;
     } else if (!_isOver && m_state != STATE_GUIDE && m_state != STATE_REFRESHGRID) {
-        if (clearnTipWithPriority(true, true)) {
+        if (hasMove()) {
             const float limit = isOperation ? tipTimeLoop : tipTime;
             if (tempTipTime < limit) {
                 tempTipTime += deltaTime;

@@ -303,6 +303,11 @@ class GameControll : public MyComponent {
     // Move search: with refresAtonce, whether a move exists; otherwise shows the best move's
     // hint (true) or reshuffles a board without moves (false).
     bool clearnTipWithPriority(bool refresAtonce, bool isRandomTip);
+    // The search behind it: fills the five buckets in scan order (with firstOnly, only the first
+    // move found); true when there is a move. Expects the pieces' check marks cleared.
+    bool searchMoves(bool firstOnly);
+    // Whether any move exists, the buckets left alone; what the idle loop asks every frame.
+    [[nodiscard]] bool hasMove() const;
     void stopTipGridClearn();
     void refreshGrid();
     void playWinAni();
@@ -502,6 +507,9 @@ class GameControll : public MyComponent {
 
   private:
     static void AddToCounter(int& counter, int delta);
+    // Puts a found move into its priority bucket.
+    void classifyMove(gridControll* g, GridPos from, GridPos to, bool specialPair,
+                      bool rainbowSwap);
     // Level start stops after this many missing level-list rows in a row.
     static constexpr int kMaxMissingLevels = 64;
     void StarFillShown(float fill);
