@@ -295,28 +295,29 @@ bool GameControll::searchMoves(bool firstOnly) {
     for (int x = 0; x < gameConstData::gridSizeW; ++x) {
         for (int y = 0; y < gameConstData::gridSizeH; ++y) {
             const GridPos from{x, y};
-            const MoveBoard::Cell* gc = board.At(from);
+            const MoveBoard::Cell* mover = board.At(from);
             // Only what a drag can start: a piece still moving, clearing or reserved by a
             // running clear is no move, and neither is a pair with one.
-            if (!gc || !gc->touch) continue;
-            gridControll* g = gc->piece;
+            if (!mover || !mover->touch) continue;
+            gridControll* g = mover->piece;
             g->isChecked = true;  // g must not count itself in the runs
             for (GRIDDIRECTION dir : kDirections) {
                 const GridPos to = Beside(from, dir);
-                const MoveBoard::Cell* nc = board.At(to);
-                const bool partner = nc && nc->touch;
-                gridControll* n = nc ? nc->piece : nullptr;
+                const MoveBoard::Cell* other = board.At(to);
+                const bool partner = other && other->touch;
+                gridControll* n = other ? other->piece : nullptr;
                 // The swap refuses a rainbow with a plain piece that cannot match (a trophy,
                 // a colourless rocket): that pair is no move.
-                const bool rainbowSwap = gc->rainbow && partner && isCanExchange(g, n);
+                const bool rainbowSwap = mover->rainbow && partner && isCanExchange(g, n);
                 // A special under ice is no partner, and a board whose only pairs are such
                 // is reshuffled.
-                const bool specialPair = gc->special && nc && nc->special && partner;
-                if (!rainbowSwap && !specialPair && !(partner && board.MakesLine(from, to, gc->id)))
+                const bool specialPair = mover->special && other && other->special && partner;
+                if (!rainbowSwap && !specialPair &&
+                    !(partner && board.MakesLine(from, to, mover->id)))
                     continue;
                 if (!specialPair && !rainbowSwap) {
-                    board.RunInto(col, from, to, gc->id, /*vertical=*/true);
-                    board.RunInto(row, from, to, gc->id, /*vertical=*/false);
+                    board.RunInto(col, from, to, mover->id, /*vertical=*/true);
+                    board.RunInto(row, from, to, mover->id, /*vertical=*/false);
                 }
                 classifyMove(g, from, to, specialPair, rainbowSwap, col, row);
                 if (firstOnly) {
@@ -361,15 +362,15 @@ bool GameControll::hasMove() const {
     for (int x = 0; x < gameConstData::gridSizeW; ++x) {
         for (int y = 0; y < gameConstData::gridSizeH; ++y) {
             const GridPos from{x, y};
-            const MoveBoard::Cell* gc = board.At(from);
-            if (!gc || !gc->touch) continue;
+            const MoveBoard::Cell* mover = board.At(from);
+            if (!mover || !mover->touch) continue;
             for (GRIDDIRECTION dir : kDirections) {
                 const GridPos to = Beside(from, dir);
-                const MoveBoard::Cell* nc = board.At(to);
-                if (!nc || !nc->touch) continue;
-                if (gc->special && nc->special) return true;
-                if (gc->rainbow && isCanExchange(gc->piece, nc->piece)) return true;
-                if (board.MakesLine(from, to, gc->id)) return true;
+                const MoveBoard::Cell* other = board.At(to);
+                if (!other || !other->touch) continue;
+                if (mover->special && other->special) return true;
+                if (mover->rainbow && isCanExchange(mover->piece, other->piece)) return true;
+                if (board.MakesLine(from, to, mover->id)) return true;
             }
         }
     }
