@@ -513,9 +513,8 @@ class GameControll : public MyComponent {
   private:
     static void AddToCounter(int& counter, int delta);
     // Puts a found move into its priority bucket; col and row are the runs the mover joins.
-    void classifyMove(gridControll* g, GridPos from, GridPos to, bool specialPair,
-                      bool rainbowSwap, const std::vector<gridControll*>& col,
-                      const std::vector<gridControll*>& row);
+    void classifyMove(gridControll* g, GridPos from, GridPos to, bool specialPair, bool rainbowSwap,
+                      const std::vector<gridControll*>& col, const std::vector<gridControll*>& row);
     // Level start stops after this many missing level-list rows in a row.
     static constexpr int kMaxMissingLevels = 64;
     void StarFillShown(float fill);
