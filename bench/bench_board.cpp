@@ -1,6 +1,6 @@
-// Board logic costs, headless: finding every accepted swap on a full 9 x 9 board, a quiet
-// board's frame, and one swap resolved to rest with its clears, falls, refills and cascade,
-// frames stepped as fast as they run.
+// Board logic costs, headless: finding every move on a full 9 x 9 board and asking whether
+// there is one, the tests' swap oracle, a quiet board's frame, and one swap resolved to rest with
+// its clears, falls, refills and cascade, frames stepped as fast as they run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -76,9 +76,39 @@ void BuildCascadeBoard(GameControll& gc) {
     gc.ChangeGameState(STATE_GAME);
 }
 
+size_t MovesFound(const GameControll& gc) {
+    size_t n = 0;
+    for (const std::vector<tipGrid>& bucket : gc.tipPosPriority) n += bucket.size();
+    return n;
+}
+
+// The game's move search over the whole board: every move into its priority bucket.
 void BM_FindAllValidSwaps(benchmark::State& state) {
     GameControll* gc = BootBoard();
     gc->StartLevel(2);  // a full board of four colours
+    for (auto _ : state) {
+        gc->reSetGridCheckState();
+        benchmark::DoNotOptimize(gc->searchMoves(/*firstOnly=*/false));
+    }
+    state.counters["moves"] = static_cast<double>(MovesFound(*gc));
+    state.SetItemsProcessed(state.iterations() * 144);  // neighbour pairs of a 9 x 9 board
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_FindAllValidSwaps);
+
+// The question the idle loop asks every frame: is there any move at all.
+void BM_HasMove(benchmark::State& state) {
+    GameControll* gc = BootBoard();
+    gc->StartLevel(2);
+    for (auto _ : state) benchmark::DoNotOptimize(gc->hasMove());
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_HasMove);
+
+// The tests' swap oracle: each neighbour pair exchanged and its match lists asked for.
+void BM_SwapProbeAllPairs(benchmark::State& state) {
+    GameControll* gc = BootBoard();
+    gc->StartLevel(2);
     size_t found = 0;
     for (auto _ : state) {
         const std::vector<board_probe::Edge> swaps = board_probe::ValidSwaps(*gc);
@@ -86,10 +116,9 @@ void BM_FindAllValidSwaps(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["swaps"] = static_cast<double>(found);
-    state.SetItemsProcessed(state.iterations() * 144);  // neighbour pairs of a 9 x 9 board
     engine::Engine::Reset();
 }
-BENCHMARK(BM_FindAllValidSwaps);
+BENCHMARK(BM_SwapProbeAllPairs);
 
 void BM_QuietBoardFrame(benchmark::State& state) {
     GameControll* gc = BootBoard();

@@ -194,7 +194,12 @@ class GameControll : public MyComponent {
     void setMapGridData(gridControll* gControll, GridPos arrPos, int glayer);
     void reverSetGrid(GridPos posFrom, GridPos posTo, int gRIDLAYER);
     void reverSetGridWithNull(GridPos posFrom, GridPos posTo, int gRIDLAYER);
-    GridImage_Di* getGridFrame(GridPos pos) const;
+    // Inline: the gravity pass asks it several times per cell every frame.
+    GridImage_Di* getGridFrame(GridPos pos) const {
+        if (isPosCrossBorder(pos)) return nullptr;
+        const size_t at = static_cast<size_t>(pos.x * gameConstData::gridSizeH + pos.y);
+        return at < mapdi.size() ? mapdi[at].get() : nullptr;
+    }
     static bool isPosCrossBorder(GridPos pos) {
         return pos.x < 0 || pos.y < 0 || pos.x >= gameConstData::gridSizeW ||
                pos.y >= gameConstData::gridSizeH;
@@ -303,6 +308,11 @@ class GameControll : public MyComponent {
     // Move search: with refresAtonce, whether a move exists; otherwise shows the best move's
     // hint (true) or reshuffles a board without moves (false).
     bool clearnTipWithPriority(bool refresAtonce, bool isRandomTip);
+    // The search behind it: refills the five buckets in scan order (with firstOnly, only with
+    // the first move found); true when there is a move. Expects the pieces' check marks cleared.
+    bool searchMoves(bool firstOnly);
+    // Whether any move exists, the buckets left alone; what the idle loop asks every frame.
+    [[nodiscard]] bool hasMove() const;
     void stopTipGridClearn();
     void refreshGrid();
     void playWinAni();
@@ -502,6 +512,9 @@ class GameControll : public MyComponent {
 
   private:
     static void AddToCounter(int& counter, int delta);
+    // Puts a found move into its priority bucket; col and row are the runs the mover joins.
+    void classifyMove(gridControll* g, GridPos from, GridPos to, bool specialPair, bool rainbowSwap,
+                      const std::vector<gridControll*>& col, const std::vector<gridControll*>& row);
     // Level start stops after this many missing level-list rows in a row.
     static constexpr int kMaxMissingLevels = 64;
     void StarFillShown(float fill);

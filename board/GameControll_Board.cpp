@@ -81,12 +81,6 @@ void GameControll::reverSetGridWithNull(GridPos posFrom, GridPos posTo, int gRID
     if (to) to->m_pos = posFrom;
 }
 
-GridImage_Di* GameControll::getGridFrame(GridPos pos) const {
-    if (isPosCrossBorder(pos)) return nullptr;
-    const size_t at = static_cast<size_t>(pos.x * H() + pos.y);
-    return at < mapdi.size() ? mapdi[at].get() : nullptr;
-}
-
 GridPos GameControll::getArrountPos(GridPos pos, int direction) {
     switch (direction) {
         case GRID_UP:

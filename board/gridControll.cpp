@@ -90,6 +90,7 @@ void gridControll::CellNameInto(std::string& out, std::string_view name, GridPos
 }
 
 void gridControll::OnDestroy() {
+    StopPropAni();
     checkElementCount();
 }
 
@@ -286,6 +287,8 @@ std::string gridControll::GetObjNameByKey(std::string_view _key, std::string_vie
 // ---------------------------------------------------------------------------- view
 
 void gridControll::HandBackView() {
+    // The pulse drives the view, which the pool hands to the next piece.
+    StopPropAni();
     if (mofan && !goal_objName.empty()) EffectManager::addGameObjPool(goal_objName, mofan.get());
     mofan.reset();
 }
@@ -474,12 +477,12 @@ void gridControll::setMofang(bool flg) {
 void gridControll::playPropAni() {
     engine::GameObject* v = mofan.get();
     if (!v) return;
-    SeqPropAni.Kill();
-    SeqPropAniLoop.Kill();
+    StopPropAni();
     engine::Transform* t = v->transform();
     SeqPropAni = engine::Tweens::Sequence();
     SeqPropAni.Append(engine::Tweens::DOScale(t, 1.2f, 0.3f))
-        .Append(engine::Tweens::DOScale(t, 1.f, 0.1f));
+        .Append(engine::Tweens::DOScale(t, 1.f, 0.1f))
+        .SetLink(gameObject());
     engine::Ref<gridControll> self = this;
     SeqPropAni.OnComplete([self, t] {
         if (!self) return;
@@ -487,8 +490,16 @@ void gridControll::playPropAni() {
         self->SeqPropAniLoop.Append(engine::Tweens::DOScale(t, 0.95f, 0.3f))
             .Append(engine::Tweens::DOScale(t, 1.f, 0.3f))
             .AppendInterval(0.3f)
-            .SetLoops(-1);
+            .SetLoops(-1)
+            .SetLink(self->gameObject());
     });
+}
+
+void gridControll::StopPropAni() {
+    SeqPropAni.Kill();
+    SeqPropAniLoop.Kill();
+    SeqPropAni = {};
+    SeqPropAniLoop = {};
 }
 
 void gridControll::playUfoAnimation(engine::Delegate<void()> callAction) {

@@ -265,8 +265,11 @@ class gridControll : public engine::Component {
     void ElimateByAround(int _id);
     void DoElimateDown();
 
+    // Returns the pooled view and ends what plays on it.
+    void HandBackView();
+
   private:
     // The piece at this piece's cell on another layer.
     gridControll* Neighbour(GRIDLAYER layer) const;
-    void HandBackView();
+    void StopPropAni();
 };

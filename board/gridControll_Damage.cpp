@@ -126,9 +126,7 @@ void GameControll::CreateTerrain(GridPos pos, int /*gridDirection*/) {
     terrain->m_pos = target;
     if (gridControll* centre = getMapGridData(target, GRID_CENTER)) {
         setMapGridData(nullptr, target, GRID_CENTER);
-        if (centre->mofan && !centre->goal_objName.empty())
-            EffectManager::addGameObjPool(centre->goal_objName, centre->mofan.get());
-        centre->mofan.reset();
+        centre->HandBackView();
         engine::Object::Destroy(centre->gameObject());
     }
     terrain->transform()->set_localPosition(getPositionByPoint(target.x, target.y, 0));
@@ -145,9 +143,7 @@ void GameControll::afterCreateTerrain(GridPos pos, int gridDirection) {
     if (!terrain || terrain->Id() != GRID_ID::Id_EXTENDED_TERRAIN) return;
     // The terrain has reached the board.
     setMapGridData(nullptr, pos, GRID_ALTOP);
-    if (terrain->mofan && !terrain->goal_objName.empty())
-        EffectManager::addGameObjPool(terrain->goal_objName, terrain->mofan.get());
-    terrain->mofan.reset();
+    terrain->HandBackView();
     updateBoardCount(terrain->Id(), -1);
     engine::Object::Destroy(terrain->gameObject());
 }

@@ -161,7 +161,7 @@ void TweenCore::Update(double scaledDelta, double unscaledDelta, float globalSca
     if (killed || !playing || complete) return;
     if (holdFrame == Time::frameCount()) return;
     auto self = shared_from_this();
-    if (!TargetsAlive()) {
+    if (!TargetsAlive() || Spent()) {
         MarkKilled();
         return;
     }
@@ -240,6 +240,22 @@ bool SequenceCore::Startup() {
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.start < b.start; });
     return true;
+}
+
+bool SequenceCore::Inert() const {
+    if (items.empty() || onStart || onUpdate || onStepComplete || onComplete) return false;
+    for (const Item& item : items) {
+        if (!item.tween) return false;
+        if (item.tween->killed) continue;
+        const auto* nested = dynamic_cast<const SequenceCore*>(item.tween.get());
+        if (!nested || !nested->Inert()) return false;
+    }
+    return true;
+}
+
+// A finite one still ends on its own and is left to do so; an endless one would loop forever.
+bool SequenceCore::Spent() const {
+    return loops < 0 && startupDone && Inert();
 }
 
 bool SequenceCore::CanAdd(const char* what) const {

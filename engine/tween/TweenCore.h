@@ -48,6 +48,8 @@ struct TweenCore : std::enable_shared_from_this<TweenCore> {
     virtual bool IsSequence() const { return false; }
     // Applies a From() at once (value tweens only).
     virtual void ApplyFrom(bool /*relative*/) {}
+    // True when playing on can change nothing: an endless sequence whose objects are all gone.
+    virtual bool Spent() const { return false; }
 
     // Playback.
     double FullDuration() const {
@@ -123,6 +125,9 @@ struct SequenceCore : TweenCore {
     bool Startup() override;
     void Render(double position, int loop, bool silent) override;
     bool IsSequence() const override { return true; }
+    bool Spent() const override;
+    // Every nested tween ended and no callback anywhere: the timeline drives nothing.
+    bool Inert() const;
 
     bool CanAdd(const char* what) const;
     void Add(double at, const TweenHandle& handle, const char* what);

@@ -381,3 +381,48 @@ TEST_F(SequenceTest, AnEaseOnTheSequenceShapesItsWholeTimeline) {
 }
 
 }  // namespace
+
+// An endless pulse outliving its objects would loop forever and be paid for every frame.
+TEST_F(SequenceTest, AnEndlessSequenceEndsOnceEveryObjectItDrivesIsGone) {
+    struct Case {
+        const char* name;
+        bool destroyFirst;
+        bool destroySecond;
+        bool withCallback;
+        bool endsOnItsOwn;
+    };
+    const Case cases[] = {
+        {"both objects gone", true, true, false, true},
+        {"one object left", true, false, false, false},
+        {"a callback still fires each loop", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = Tweens::ActiveCount();
+        auto* first = engine::GameObject::Create("First");
+        auto* second = engine::GameObject::Create("Second");
+        int loops = 0;
+        Sequence inner = Tweens::Sequence();
+        inner.Append(Tweens::DOScale(second->transform(), 0.9f, 0.2f));
+        Sequence s = Tweens::Sequence();
+        s.Append(Tweens::DOScale(first->transform(), 0.95f, 0.3f))
+            .Append(inner)
+            .AppendInterval(0.3f)
+            .SetLoops(-1);
+        if (c.withCallback) s.AppendCallback([&loops] { ++loops; });
+        Step(10);
+        ASSERT_TRUE(s.IsActive());
+        if (c.destroyFirst) engine::Object::DestroyImmediate(first);
+        if (c.destroySecond) engine::Object::DestroyImmediate(second);
+        Step(120);  // two loops: every step is reached again
+        EXPECT_EQ(s.IsActive(), !c.endsOnItsOwn);
+        EXPECT_EQ(Tweens::ActiveCount(), before + (c.endsOnItsOwn ? 0 : 1));
+        if (c.withCallback) {
+            EXPECT_GE(loops, 2);
+        }
+        s.Kill();
+        if (!c.destroyFirst) engine::Object::DestroyImmediate(first);
+        if (!c.destroySecond) engine::Object::DestroyImmediate(second);
+        EXPECT_EQ(Tweens::ActiveCount(), before);
+    }
+}
