@@ -169,8 +169,10 @@ void GameControll::GameLoop(float deltaTime) {
         tempTipTime = 0;
         isOperation = true;
     } else if (!_isOver && m_state != STATE_GUIDE && m_state != STATE_REFRESHGRID) {
-        // A board the last reshuffle left without a swap waits for its special to be tapped.
-        if (clearnTipWithPriority(true, true) || (holdReshuffledBoard() && !_isOver)) {
+        // A board the last reshuffle left without a swap waits for its special to be tapped;
+        // with no special either, the hold has just ended the level, and it is not dealt again.
+        const bool playable = clearnTipWithPriority(true, true) || holdReshuffledBoard();
+        if (playable && !_isOver) {
             const float limit = isOperation ? tipTimeLoop : tipTime;
             if (tempTipTime < limit) {
                 tempTipTime += deltaTime;
@@ -179,7 +181,7 @@ void GameControll::GameLoop(float deltaTime) {
                 tempTipTime = 0;
                 isOperation = true;
             }
-        } else {
+        } else if (!playable) {
             stopTipGridClearn();
             refreshGrid();
         }
