@@ -2,7 +2,7 @@
 // what the user may still be paid and issues a token for it; the withdrawal proper (`pre` 0)
 // consumes its token once, for the same amount, or without a token pays at most what the user
 // may still be paid (Ledger::Available). A wheel's cash prize token pays its prize, at most
-// the wheel's daily draws a day. Each user has a daily count, a largest single amount, and
+// the wheel's spins of a day. Each user has a daily count, a largest single amount, and
 // each withdrawal id is taken once. A paid withdrawal credits the referral income (listeners
 // of the server).
 #include <string>
@@ -47,7 +47,7 @@ Json Withdraw(const ApiRequest& request, LocalApiServer& s) {
         if (check.refusal) return Refuse(*check.refusal, "bad withdrawal token");
         prize = check.kind == Ledger::kDrawToken;
         if (prize &&
-            Ledger::Today(s, user, kPrizesPaidCounter) >= Ledger::WheelDailyLimit(s.Config()))
+            Ledger::Today(s, user, kPrizesPaidCounter) >= Ledger::WheelDailySpins(s.Config()))
             return Refuse(Result::kDailyLimit, "the wheel's prizes of today are paid");
         // A reservation's amount was held: spending its token moves it from held to paid.
         Ledger::SpendToken(s, id, user, token);

@@ -1,5 +1,7 @@
 #include "server/WithdrawLedger.h"
 
+#include <algorithm>
+
 namespace kova_server::Ledger {
 
 namespace {
@@ -124,6 +126,11 @@ int ConfigInt(const Json& config, const char* key, int fallback) {
 
 int WheelDailyLimit(const Json& config) {
     return ConfigInt(config, "DzpDailyMaxContLimit", 10);
+}
+
+int WheelDailySpins(const Json& config) {
+    constexpr int kEntryCounters = 2;
+    return std::max(WheelDailyLimit(config), 0) * kEntryCounters;
 }
 
 int Today(LocalApiServer& s, const Json& user, std::string_view name) {

@@ -50,8 +50,11 @@ bool SeenWid(LocalApiServer& s, const std::string& userId, const std::string& wi
 // Today's counter `name` of the user, and one more of it.
 int Today(LocalApiServer& s, const Json& user, std::string_view name);
 void CountToday(LocalApiServer& s, Json& user, std::string_view name);
-// The wheel's draws a day (configuration "DzpDailyMaxContLimit").
+// The wheel's spins a day of one entry (configuration "DzpDailyMaxContLimit").
 int WheelDailyLimit(const Json& config);
+// The wheel's spins a day in all: the game counts the spins from the wheel's icon and those
+// from the level rewards apart, each up to the daily count.
+int WheelDailySpins(const Json& config);
 // A configuration member as a whole number (text or number), else `fallback`.
 int ConfigInt(const Json& config, const char* key, int fallback);
 // Fen as yuan text without trailing zeros ("0.3", "1", "0.05").
