@@ -34,9 +34,9 @@ std::int64_t Available(LocalApiServer& s, Json& user) {
     return IntMember(user, "balance") - paidFromBalance - reserved;
 }
 
-void RecordPaid(Json& user, int fen, bool prize) {
+void RecordPaid(Json& user, int fen, bool outsideBalance) {
     user["withdrawnFen"] = IntMember(user, "withdrawnFen") + fen;
-    if (prize) user["prizeWithdrawnFen"] = IntMember(user, "prizeWithdrawnFen") + fen;
+    if (outsideBalance) user["prizeWithdrawnFen"] = IntMember(user, "prizeWithdrawnFen") + fen;
 }
 
 void PruneTokens(LocalApiServer& s, Json& user) {

@@ -20,6 +20,8 @@ using Json = LocalApiServer::Json;
 
 inline constexpr std::string_view kReserveToken = "reserve";
 inline constexpr std::string_view kDrawToken = "draw";
+// A reservation of a cash event paid outside the balance: it holds nothing of the balance.
+inline constexpr std::string_view kEventToken = "event";
 // How long a token stays good.
 inline constexpr std::int64_t kReserveSeconds = 10 * 60;
 inline constexpr std::int64_t kDrawSeconds = 24 * 60 * 60;
@@ -27,8 +29,8 @@ inline constexpr std::int64_t kDrawSeconds = 24 * 60 * 60;
 // Earned (the pushed balance) less paid from it, less held by open reservations; may be
 // negative when the pushed balance fell.
 std::int64_t Available(LocalApiServer& s, Json& user);
-// Records a withdrawal paid from the balance, or from a wheel prize.
-void RecordPaid(Json& user, int fen, bool prize);
+// Records a withdrawal paid from the balance, or outside it (a wheel prize, a cash event).
+void RecordPaid(Json& user, int fen, bool outsideBalance);
 
 // A token for a withdrawal of exactly `fen`, kept in the user's state ("tokens") until it is
 // used or expires.
