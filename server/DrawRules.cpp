@@ -2,9 +2,11 @@
 // slots of "dzp_act_awards" (values in order: slot key, prize kind, amount in yuan); a cash
 // prize (kind 6) comes with a withdrawal token for exactly its amount. The surprise box
 // (`v2` 1) wins an envelope amount most of the time. Both have a daily count from the
-// configuration. The wheel drops a draw whose video was closed early, so its draws may run to
-// twice its daily count while its paid prizes stay at the count (TxRules). Each signed draw
-// request draws once: a replay gets the duplicate-id answer.
+// configuration. The wheel spins its count from its icon and again from the level rewards, and
+// drops a draw whose video was closed early, so its draws may run to twice those spins while
+// its paid prizes stay at the spins (TxRules). The box adds a draw for each extra video the
+// player watched, which only the request's count of today's videos (`ds`) bounds. Each signed
+// draw request draws once: a replay gets the duplicate-id answer.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,8 +29,8 @@ constexpr int kEnvelopePrize = 4;
 constexpr int kBoxWinPercent = 70;
 constexpr int kBoxMinFen = 10;
 constexpr int kBoxMaxFen = 50;
-// Wheel draws a day for each one the wheel pays: room for the ones it drops.
-constexpr int kWheelDrawsPerPaid = 2;
+// Wheel draws a day for each spin: room for the ones it drops.
+constexpr int kWheelDrawsPerSpin = 2;
 constexpr std::string_view kDrawRequestKind = "cj";
 
 struct Slot {
@@ -67,13 +69,23 @@ std::vector<Slot> Slots(const Json& config) {
     return slots;
 }
 
+// The configured draws and one more for each video of today the request claims: every extra
+// draw costs one, and those videos are counted by the game, not by this server.
+int BoxDailyLimit(const ApiRequest& request, const Json& config) {
+    constexpr std::int64_t kMostVideosClaimed = 1000;
+    const int configured = std::max(Ledger::ConfigInt(config, "surprise_dailycount_limit", 5), 0);
+    const std::int64_t videos = std::clamp<std::int64_t>(
+        WholeNumber(request.Param("ds")).value_or(0), 0, kMostVideosClaimed);
+    return configured + static_cast<int>(videos);
+}
+
 Json Draw(const ApiRequest& request, LocalApiServer& s) {
     const std::string id = request.UserId();
     if (id.empty()) return Refuse(Result::kBadRequest, "no user id");
     const bool box = request.Param("v2") == "1";
     const Json& config = s.Config();
-    const int limit = box ? Ledger::ConfigInt(config, "surprise_dailycount_limit", 5)
-                          : Ledger::WheelDailyLimit(config) * kWheelDrawsPerPaid;
+    const int limit =
+        box ? BoxDailyLimit(request, config) : Ledger::WheelDailySpins(config) * kWheelDrawsPerSpin;
     Json& user = s.User(id);
     const char* counter = box ? "box" : "wheel";
     if (Ledger::Today(s, user, counter) >= limit)

@@ -2,7 +2,8 @@
 // ids are a tier of the piggy bank, the hourly or the target-amount event or a sign-in day must
 // ask for exactly that tier's amount; the hourly and target-amount events have daily counts
 // from the configuration, the target-amount event needs the pushed balance at the target, and
-// a sign-in day pays once. Refused before a token is issued; counted once paid.
+// a sign-in day pays once. Refused before a token is issued; counted once paid. The hourly
+// event and the sign-in days do not pay from the balance.
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,12 @@ int DailyLimit(const Json& config, const std::string& feature) {
     return 0;
 }
 
+// The hourly event and the sign-in days pay their tiers from their own budget; the piggy bank
+// and the target-amount event pay out of the balance.
+bool PaidByEvent(const EventTier& tier) {
+    return tier.feature == "hourly" || tier.feature == "signin";
+}
+
 std::string Counter(const EventTier& tier) {
     return "event_" + tier.feature;
 }
@@ -126,7 +133,9 @@ void RegisterEventRules(LocalApiServer& server) {
                          s.Save(request.UserId());
                          return *refused;
                      }
-                     Json reply = withdraw(request, s);
+                     ApiRequest marked = request;
+                     marked.paidByEvent = PaidByEvent(*tier);
+                     Json reply = withdraw(marked, s);
                      const bool paid =
                          request.Param("pre") != "1" && IntMember(reply, "result") == Result::kOk;
                      if (paid) {

@@ -41,6 +41,9 @@ struct ApiRequest {
     TextMap form;      // decoded form fields of a POST
     std::string sbHeader;
     SignatureCheck signature;
+    // Set by the event rules on a withdrawal of a cash event that pays from its own budget,
+    // not from the red-envelope balance.
+    bool paidByEvent = false;
 
     // The query pair, else the form field; "" when neither has it.
     std::string Param(const std::string& name) const;

@@ -2,9 +2,10 @@
 // what the user may still be paid and issues a token for it; the withdrawal proper (`pre` 0)
 // consumes its token once, for the same amount, or without a token pays at most what the user
 // may still be paid (Ledger::Available). A wheel's cash prize token pays its prize, at most
-// the wheel's daily draws a day. Each user has a daily count, a largest single amount, and
-// each withdrawal id is taken once. A paid withdrawal credits the referral income (listeners
-// of the server).
+// the wheel's spins of a day. A cash event that pays from its own budget (marked by the event
+// rules) is neither bounded by nor taken from the balance. Each user has a daily count, a largest
+// single amount, and each withdrawal id is taken once. A paid withdrawal credits the referral
+// income (listeners of the server).
 #include <string>
 
 #include "server/LocalApiServer.h"
@@ -30,10 +31,12 @@ Json Withdraw(const ApiRequest& request, LocalApiServer& s) {
     if (Ledger::SeenWid(s, id, wid))
         return Refuse(Result::kDuplicateWid, "withdrawal id already used");
     Json& user = s.User(id);
+    const bool fromBalance = !request.paidByEvent;
     if (request.Param("pre") == "1") {
-        if (*fen > Ledger::Available(s, user))
+        if (fromBalance && *fen > Ledger::Available(s, user))
             return Refuse(Result::kAboveBalance, "above the balance");
-        const std::string token = Ledger::IssueToken(s, user, *fen, Ledger::kReserveToken);
+        const std::string token = Ledger::IssueToken(
+            s, user, *fen, fromBalance ? Ledger::kReserveToken : Ledger::kEventToken);
         s.Save(id);
         return Ok({{"ttoken", token}});
     }
@@ -45,18 +48,21 @@ Json Withdraw(const ApiRequest& request, LocalApiServer& s) {
     if (!token.empty()) {
         const Ledger::TokenCheck check = Ledger::CheckToken(s, id, user, token, *fen);
         if (check.refusal) return Refuse(*check.refusal, "bad withdrawal token");
+        // An event's reservation pays that event's withdrawal only.
+        if ((check.kind == Ledger::kEventToken) != request.paidByEvent)
+            return Refuse(Result::kBadToken, "bad withdrawal token");
         prize = check.kind == Ledger::kDrawToken;
         if (prize &&
-            Ledger::Today(s, user, kPrizesPaidCounter) >= Ledger::WheelDailyLimit(s.Config()))
+            Ledger::Today(s, user, kPrizesPaidCounter) >= Ledger::WheelDailySpins(s.Config()))
             return Refuse(Result::kDailyLimit, "the wheel's prizes of today are paid");
         // A reservation's amount was held: spending its token moves it from held to paid.
         Ledger::SpendToken(s, id, user, token);
-    } else if (*fen > Ledger::Available(s, user)) {
+    } else if (fromBalance && *fen > Ledger::Available(s, user)) {
         return Refuse(Result::kAboveBalance, "above the balance");
     }
     Ledger::CountToday(s, user, "tx");
     if (prize) Ledger::CountToday(s, user, kPrizesPaidCounter);
-    Ledger::RecordPaid(user, *fen, prize);
+    Ledger::RecordPaid(user, *fen, prize || !fromBalance);
     user["withdrawals"].push_back(Json{{"wid", wid},
                                        {"amount", *fen},
                                        {"act_id", request.Param("act_id")},

@@ -1,5 +1,7 @@
 #include "server/WithdrawLedger.h"
 
+#include <algorithm>
+
 namespace kova_server::Ledger {
 
 namespace {
@@ -32,9 +34,9 @@ std::int64_t Available(LocalApiServer& s, Json& user) {
     return IntMember(user, "balance") - paidFromBalance - reserved;
 }
 
-void RecordPaid(Json& user, int fen, bool prize) {
+void RecordPaid(Json& user, int fen, bool outsideBalance) {
     user["withdrawnFen"] = IntMember(user, "withdrawnFen") + fen;
-    if (prize) user["prizeWithdrawnFen"] = IntMember(user, "prizeWithdrawnFen") + fen;
+    if (outsideBalance) user["prizeWithdrawnFen"] = IntMember(user, "prizeWithdrawnFen") + fen;
 }
 
 void PruneTokens(LocalApiServer& s, Json& user) {
@@ -124,6 +126,11 @@ int ConfigInt(const Json& config, const char* key, int fallback) {
 
 int WheelDailyLimit(const Json& config) {
     return ConfigInt(config, "DzpDailyMaxContLimit", 10);
+}
+
+int WheelDailySpins(const Json& config) {
+    constexpr int kEntryCounters = 2;
+    return std::max(WheelDailyLimit(config), 0) * kEntryCounters;
 }
 
 int Today(LocalApiServer& s, const Json& user, std::string_view name) {

@@ -20,6 +20,8 @@ using Json = LocalApiServer::Json;
 
 inline constexpr std::string_view kReserveToken = "reserve";
 inline constexpr std::string_view kDrawToken = "draw";
+// A reservation of a cash event paid outside the balance: it holds nothing of the balance.
+inline constexpr std::string_view kEventToken = "event";
 // How long a token stays good.
 inline constexpr std::int64_t kReserveSeconds = 10 * 60;
 inline constexpr std::int64_t kDrawSeconds = 24 * 60 * 60;
@@ -27,8 +29,8 @@ inline constexpr std::int64_t kDrawSeconds = 24 * 60 * 60;
 // Earned (the pushed balance) less paid from it, less held by open reservations; may be
 // negative when the pushed balance fell.
 std::int64_t Available(LocalApiServer& s, Json& user);
-// Records a withdrawal paid from the balance, or from a wheel prize.
-void RecordPaid(Json& user, int fen, bool prize);
+// Records a withdrawal paid from the balance, or outside it (a wheel prize, a cash event).
+void RecordPaid(Json& user, int fen, bool outsideBalance);
 
 // A token for a withdrawal of exactly `fen`, kept in the user's state ("tokens") until it is
 // used or expires.
@@ -50,8 +52,11 @@ bool SeenWid(LocalApiServer& s, const std::string& userId, const std::string& wi
 // Today's counter `name` of the user, and one more of it.
 int Today(LocalApiServer& s, const Json& user, std::string_view name);
 void CountToday(LocalApiServer& s, Json& user, std::string_view name);
-// The wheel's draws a day (configuration "DzpDailyMaxContLimit").
+// The wheel's spins a day of one entry (configuration "DzpDailyMaxContLimit").
 int WheelDailyLimit(const Json& config);
+// The wheel's spins a day in all: the game counts the spins from the wheel's icon and those
+// from the level rewards apart, each up to the daily count.
+int WheelDailySpins(const Json& config);
 // A configuration member as a whole number (text or number), else `fallback`.
 int ConfigInt(const Json& config, const char* key, int fallback);
 // Fen as yuan text without trailing zeros ("0.3", "1", "0.05").

@@ -134,3 +134,54 @@ TEST_F(EventRulesTest, TheTargetEventNeedsTheBalanceAtTheTarget) {
 }
 
 }  // namespace
+
+TEST_F(EventRulesTest, TheHourlyEventAndSignInDaysPayOutsideTheBalance) {
+    // A new player: 0.88 yuan earned, 0.3 of it withdrawn from the balance.
+    Push(88);
+    ASSERT_EQ(ReserveAndWithdraw("other", "1", "0.3"), Result::kOk);
+    // The hourly tier and a sign-in day are paid although the balance left is below them.
+    Push(0);
+    EXPECT_EQ(ReserveAndWithdraw("h-a", "h-r", "0.3"), Result::kOk);
+    EXPECT_EQ(Result("tx",
+                     {{"id", "u1"},
+                      {"act_id", "s-a"},
+                      {"awards", "s-r"},
+                      {"amount", "0.3"},
+                      {"pre", "0"},
+                      {"wid", "sign-1"}},
+                     true),
+              Result::kOk);
+    // They took nothing from the balance: what is left of it is still paid, and no more.
+    Push(88);
+    EXPECT_EQ(ReserveAndWithdraw("other", "2", "0.59"), Result::kAboveBalance);
+    EXPECT_EQ(ReserveAndWithdraw("other", "2", "0.58"), Result::kOk);
+}
+
+TEST_F(EventRulesTest, AnEventsReservationPaysOnlyThatEvent) {
+    Push(0);
+    const LocalApiServer::Reply reserved = server_->Handle(Signed("tx",
+                                                                  {{"id", "u1"},
+                                                                   {"act_id", "h-a"},
+                                                                   {"awards", "h-r"},
+                                                                   {"amount", "0.3"},
+                                                                   {"pre", "1"},
+                                                                   {"wid", "r1"}},
+                                                                  true));
+    ASSERT_EQ(reserved.body.value("result", -1), Result::kOk);
+    const std::string token = reserved.body.value("ttoken", "");
+    auto withdraw = [&](const std::string& act, const std::string& reward, const std::string& wid) {
+        return Result("tx",
+                      {{"id", "u1"},
+                       {"act_id", act},
+                       {"awards", reward},
+                       {"amount", "0.3"},
+                       {"pre", "0"},
+                       {"ttoken", token},
+                       {"wid", wid}},
+                      true);
+    };
+    // Not a withdrawal of the balance with no balance to pay it...
+    EXPECT_EQ(withdraw("other", "1", "w1"), Result::kBadToken);
+    // ...but the event's own.
+    EXPECT_EQ(withdraw("h-a", "h-r", "w2"), Result::kOk);
+}

@@ -499,31 +499,59 @@ TEST(LedgerIntegrityTest, AReplayedDrawRequestDrawsNothing) {
     EXPECT_EQ(bank.User("u1")["tokens"].size(), 1u);  // the first draw's cash token only
 }
 
-TEST(LedgerIntegrityTest, TheWheelDrawsPastDroppedDrawsButPaysItsDailyCount) {
-    Bank bank;  // two wheel draws a day, a wheel of one 0.3 yuan cash slot
+TEST(LedgerIntegrityTest, TheWheelDrawsPastDroppedDrawsButPaysItsDailySpins) {
+    // Two spins a day from the wheel's icon and two from the level rewards; a wheel of one
+    // 0.3 yuan cash slot.
+    Bank bank;
     std::vector<std::string> tokens;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const Json prize =
             bank.Call("cj", {{"id", "u1"}, {"v2", "0"}, {"msg_id", std::to_string(i)}}).body;
         ASSERT_EQ(prize.value("result", -1), 0) << i;
         tokens.push_back(prize["ttoken"]);
     }
     EXPECT_EQ(bank.Result("cj", {{"id", "u1"}, {"v2", "0"}, {"msg_id", "9"}}), Result::kDailyLimit);
-    // Two prizes are paid today, whichever draws they came from; the others wait for tomorrow.
-    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "c0", "0", "33", "4", tokens[3])), 0);
-    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "c1", "0", "33", "4", tokens[1])), 0);
-    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "c2", "0", "33", "4", tokens[0])),
+    // Four prizes are paid today, whichever draws they came from; the others wait for tomorrow.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "c" + std::to_string(i), "0", "33", "4",
+                                        tokens[7 - 2 * i])),
+                  0)
+            << i;
+    EXPECT_EQ(bank.Result("tx", Tx("u1", "0.3", "c4", "0", "33", "4", tokens[0])),
               Result::kDailyLimit);
     // The prizes are paid from themselves, not from the balance (none was pushed).
-    EXPECT_EQ(bank.User("u1").value("withdrawnFen", 0), 60);
+    EXPECT_EQ(bank.User("u1").value("withdrawnFen", 0), 120);
     // Draws are kept in whole fen.
     const Json draws = bank.User("u1")["draws"];
-    ASSERT_EQ(draws.size(), 4u);
+    ASSERT_EQ(draws.size(), 8u);
     for (const Json& d : draws) {
         EXPECT_EQ(d["fen"], 30);
         EXPECT_TRUE(d["fen"].is_number_integer());
         EXPECT_FALSE(d.contains("objCount"));
     }
+}
+
+TEST(LedgerIntegrityTest, TheBoxDrawsTheExtraDrawsBoughtWithVideos) {
+    LocalApiServer::Options options = BankOptions();
+    options.config["surprise_dailycount_limit"] = 2;
+    Bank bank(std::move(options));
+    int msg = 0;
+    auto draw = [&](const std::string& videosToday) {
+        TextMap query = {{"id", "u1"}, {"v2", "1"}, {"msg_id", std::to_string(++msg)}};
+        if (!videosToday.empty()) query["ds"] = videosToday;
+        return bank.Result("cj", std::move(query));
+    };
+    // The sign-up video, then a video for each draw.
+    EXPECT_EQ(draw("2"), 0);
+    EXPECT_EQ(draw("3"), 0);
+    // Two extra draws bought with a video each, each drawn after its own video.
+    EXPECT_EQ(draw("5"), 0);
+    EXPECT_EQ(draw("7"), 0);
+    // A request that claims no videos, or a broken or negative count, gets the configured draws.
+    EXPECT_EQ(draw(""), Result::kDailyLimit);
+    EXPECT_EQ(draw("lots"), Result::kDailyLimit);
+    EXPECT_EQ(draw("-9"), Result::kDailyLimit);
+    EXPECT_EQ(bank.User("u1")["draws"].size(), 4u);
 }
 
 TEST(LedgerIntegrityTest, AReplayedReferralWithdrawalPaysNothing) {

@@ -244,8 +244,9 @@ TEST_F(LocalApiServerTest, DrawsAreSeededLimitedAndPayCashOnlyThroughTheirToken)
     EXPECT_EQ(Result("tx", Withdrawal("u1", "0.5", "c0", "0", token)), Result::kBadToken);
     EXPECT_EQ(Result("tx", Withdrawal("u1", amount, "c1", "0", token)), 0);
     EXPECT_EQ(Result("tx", Withdrawal("u1", amount, "c2", "0", token)), Result::kTokenUsed);
-    // The wheel drops draws whose video was closed early: twice its daily count may be drawn.
-    for (int wheel = 1; wheel < 2 * 10; ++wheel)
+    // The wheel spins its daily count from its icon and again from the level rewards, and
+    // drops draws whose video was closed early: twice those spins may be drawn.
+    for (int wheel = 1; wheel < 2 * 2 * 10; ++wheel)
         ASSERT_EQ(Result("cj", DrawQuery("u1", false), false), 0) << wheel;
     EXPECT_EQ(Result("cj", DrawQuery("u1", false), false), Result::kDailyLimit);
     EXPECT_EQ(Result("cj", DrawQuery("u1", true), false), 0);
