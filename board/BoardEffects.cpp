@@ -84,7 +84,7 @@ struct FlashLook {
 struct ParticleLook {
     const char* name;
     BitsLook bits;
-    FlashLook flash;
+    FlashLook flash = {};  // most bursts have no flash
 };
 
 const std::vector<ParticleLook>& ParticleLooks() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/text/Strings.h"
+
 // A board cell: x the column from the left, y the row from the top, 0 to 8 on the board.
 // "Up" is y - 1; gravity moves pieces to larger y.
 struct GridPos {
@@ -21,7 +23,7 @@ struct GridPos {
     }
     // "(x, y)", the form used in object names.
     std::string ToString() const {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        return engine::Concat({"(", std::to_string(x), ", ", std::to_string(y), ")"});
     }
 };
 

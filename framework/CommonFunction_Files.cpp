@@ -28,7 +28,7 @@ void Report(FileResult* outcome, FileResult result) {
 }
 
 std::string Quoted(std::string_view path) {
-    return "'" + std::string(path) + "'";
+    return engine::Concat({"'", path, "'"});
 }
 
 // A local path as a file:// address; the engine decodes %XX, so '%' and friends are escaped.

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/text/Numbers.h"
+#include "engine/text/Strings.h"
 #include "engine/text/Utf.h"
 #include "framework/CommonFunction.h"
 
@@ -95,7 +96,7 @@ std::string FixedTwoDecimals(float value) {
         hundredths = mantissa + std::string(static_cast<std::size_t>(keep) - mantissa.size(), '0');
     } else if (keep >= 0) {
         hundredths = mantissa.substr(0, static_cast<std::size_t>(keep));
-        if (hundredths.empty()) hundredths = "0";
+        if (hundredths.empty()) hundredths.assign(1, '0');
         if (mantissa[static_cast<std::size_t>(keep)] >= '5') IncrementDigits(hundredths);
     } else {
         hundredths = "0";
@@ -104,7 +105,7 @@ std::string FixedTwoDecimals(float value) {
     hundredths = firstNonZero == std::string::npos ? "0" : hundredths.substr(firstNonZero);
     const bool negative = value < 0 && hundredths != "0";
     hundredths = PadLeft(std::move(hundredths), 3, '0');
-    hundredths.insert(hundredths.size() - 2, ".");
+    hundredths.insert(hundredths.size() - 2, 1, '.');
     return negative ? "-" + hundredths : hundredths;
 }
 
@@ -121,7 +122,8 @@ std::string CommonFunction::IntToString(int i) {
 std::string CommonFunction::IntToString(int value, int length) {
     if (value >= 0) return PadLeft(engine::FormatInt(value), length > 0 ? length : 0, '0');
     const std::string digits = engine::FormatInt(-static_cast<std::int64_t>(value));
-    return "-" + PadLeft(digits, length > 1 ? static_cast<std::size_t>(length - 1) : 0, '0');
+    return engine::Concat(
+        {"-", PadLeft(digits, length > 1 ? static_cast<std::size_t>(length - 1) : 0, '0')});
 }
 
 std::string CommonFunction::ChangeNumber(int num) {
@@ -139,7 +141,7 @@ std::string CommonFunction::FormatString(std::string_view content, int length) {
 
 std::string CommonFunction::FormatSizeMB(std::int64_t size) {
     const float megabytes = static_cast<float>(size) / 1024.f / 1024.f;
-    return FixedTwoDecimals(megabytes) + "MB";
+    return engine::Concat({FixedTwoDecimals(megabytes), "MB"});
 }
 
 std::string CommonFunction::Static_字段不长度(std::string_view str) {
@@ -162,8 +164,9 @@ std::string CommonFunction::RemoveTerminate(std::string_view str) {
 // ---------------------------------------------------------------------------- colour codes
 
 std::string CommonFunction::ConvertColorToString(engine::Color c) {
-    return "[" + IntToString(TruncateToInt(c.r * 255.f)) + IntToString(TruncateToInt(c.g * 255.f)) +
-           IntToString(TruncateToInt(c.b * 255.f)) + "]";
+    return engine::Concat({"[", IntToString(TruncateToInt(c.r * 255.f)),
+                           IntToString(TruncateToInt(c.g * 255.f)),
+                           IntToString(TruncateToInt(c.b * 255.f)), "]"});
 }
 
 engine::Color CommonFunction::ConvertStringToColor(std::string_view code) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/text/Numbers.h"
+#include "engine/text/Strings.h"
 #include "framework/Commonfun.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string GroupDigits(std::uint64_t magnitude) {
 std::string Commonfun::Num2String(std::int64_t num) {
     if (num >= 0) return GroupDigits(static_cast<std::uint64_t>(num));
     // Negated in unsigned arithmetic so the most negative value has a magnitude too.
-    return "-" + GroupDigits(0 - static_cast<std::uint64_t>(num));
+    return engine::Concat({"-", GroupDigits(0 - static_cast<std::uint64_t>(num))});
 }
 
 std::string Commonfun::Float2String(float num) {

@@ -186,34 +186,62 @@ void HotUpdate::LosdCacheResource() {
     if (HotUpdateResource::RequestCount == before) FinishSucceed();
 }
 
+bool HotUpdate::Goes(const HotUpdateResource& row, HotUpdateType type) {
+    return type == HotUpdateType::All || (type == HotUpdateType::Cache && row.isCache) ||
+           (type == HotUpdateType::Update && !row.isCache);
+}
+
 void HotUpdate::RequestAll(HotUpdateType type) {
-    // A copy: a completion cannot run while the requests start, but the map may grow later.
-    std::vector<std::shared_ptr<HotUpdateResource>> rows;
-    for (const auto& [id, row] : m_Lists) rows.push_back(row);
-    for (const std::shared_ptr<HotUpdateResource>& row : rows)
-        MyStartCoroutine(RequestAssetBundle(
-            row, HotUpdateResourceDelegate::Bind(this, &HotUpdate::FinishAb), type));
+    if (_instance.get() != this) {
+        MyDebug::Log("HotUpdate: no running screen; nothing requested");
+        return;
+    }
+    // Queued rows count as requests in flight, so the update cannot end between two of them.
+    for (const auto& [id, row] : m_Lists) {
+        if (!Goes(*row, type)) continue;
+        queue_.emplace_back(row, type);
+        ++HotUpdateResource::RequestCount;
+    }
+    if (!requesting_ && !queue_.empty()) MyStartCoroutine(RequestInTurn());
+}
+
+// One bundle at a time: each is unpacked whole, and only what the loaded ones leave of the
+// budget is allowed to it.
+engine::Routine HotUpdate::RequestInTurn() {
+    requesting_ = true;
+    while (!queue_.empty()) {
+        auto [row, type] = std::move(queue_.front());
+        queue_.pop_front();
+        co_await RequestAssetBundle(
+            row, HotUpdateResourceDelegate::Bind(this, &HotUpdate::FinishAb), type);
+    }
+    requesting_ = false;
 }
 
 engine::Routine HotUpdate::RequestAssetBundle(std::shared_ptr<HotUpdateResource> hotUpdateResource,
                                               HotUpdateResourceDelegate Finish,
                                               HotUpdateType type) {
-    const bool goes = type == HotUpdateType::All ||
-                      (type == HotUpdateType::Cache && hotUpdateResource->isCache) ||
-                      (type == HotUpdateType::Update && !hotUpdateResource->isCache);
-    if (!goes) co_return;
+    // RequestAll counted it in RequestCount when it queued it.
+    if (!Goes(*hotUpdateResource, type)) co_return;
+    const std::uint64_t loaded = LoadedBytes();
     engine::BundleRequest request;
     request.url = LoadVo::ServerPath(hotUpdateResource->id);
     request.name = hotUpdateResource->id;
     request.version = static_cast<std::uint32_t>(std::max(1, hotUpdateResource->versionCache));
     request.md5 = hotUpdateResource->md5;
     request.timeoutSeconds = BundleTimeoutSeconds;
-    ++HotUpdateResource::RequestCount;
+    const std::uint64_t allowed = loaded < MaxLoadedBytes ? MaxLoadedBytes - loaded : 0;
+    request.maxBytes = allowed;
     MyDebug::Log("HotUpdate: requesting " + request.url + " version " +
                  std::to_string(hotUpdateResource->versionCache));
     engine::BundleResult result = co_await engine::BundleOperation(std::move(request));
     hotUpdateResource->ab = nullptr;
-    if (!result.ok) {
+    if (!result.ok && result.overBudget) {
+        MyDebug::LogError("HotUpdate: bundle " + hotUpdateResource->id +
+                          " refused: it holds more than the " + std::to_string(allowed) +
+                          " bytes the loaded bundles leave of the " +
+                          std::to_string(MaxLoadedBytes) + " allowed (" + result.error + ")");
+    } else if (!result.ok) {
         MyDebug::LogWarning("HotUpdate: bundle " + hotUpdateResource->id + ": " + result.error);
     } else if (HotUpdate* screen = _instance.get();
                screen && result.bundle &&

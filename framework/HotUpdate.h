@@ -5,10 +5,12 @@
 // ones after its start button, hands every loaded bundle to the loader's addressable index
 // and then loads the main scene. Bundles are data only; nothing downloaded is ever run.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
@@ -74,6 +76,7 @@ class HotUpdate : public engine::Component {
     static inline double BundleTimeoutSeconds = 600;
     // All loaded bundles stay in memory for the run: together they may unpack to this much.
     // A bundle that would go past it is refused with an error line; the game starts without it.
+    // Bundles load one after another, each allowed only what is left, so the peak stays near it.
     static constexpr std::uint64_t kMaxLoadedBytes = std::uint64_t{384} << 20;
     static inline std::uint64_t MaxLoadedBytes = kMaxLoadedBytes;
     // A run nobody can press the start button in (headless): the screen presses it itself as
@@ -139,6 +142,12 @@ class HotUpdate : public engine::Component {
     bool AllLoaded() const;
     // Bytes the loaded bundles of the rows hold.
     std::uint64_t LoadedBytes() const;
+    // Queues the rows that `type` asks for (counted in RequestCount at once) and starts the
+    // queue unless it runs.
     void RequestAll(HotUpdateType type);
+    engine::Routine RequestInTurn();
+    static bool Goes(const HotUpdateResource& row, HotUpdateType type);
+    std::deque<std::pair<std::shared_ptr<HotUpdateResource>, HotUpdateType>> queue_;
+    bool requesting_ = false;
     void FinishWithStamp();
 };

@@ -36,7 +36,7 @@ class AniBase : public engine::Component {
     // Calls m_callBack when set, then destroys this component.
     virtual void End();
     // Applies one step of value `value`.
-    virtual void MyUpdata(float value) {}
+    virtual void MyUpdata(float /*value*/) {}
 
     // Takes `go`'s T out of the scheduler's tables and destroys it; m_callBack is not told.
     template <class T>
@@ -157,8 +157,9 @@ class AniBezierUIMove : public AniBase {
     static AniBezierUIMove* Create(engine::GameObject* target, engine::Transform* to, float dur,
                                    float delay, VoidDelegate callBack,
                                    const engine::AnimationCurve* curve, bool isLoop);
-    void OnPlay(engine::Transform* to, float dur, float delay, VoidDelegate callBack,
-                const engine::AnimationCurve* curve, bool isLoop) {}
+    void OnPlay(engine::Transform* /*to*/, float /*dur*/, float /*delay*/,
+                VoidDelegate /*callBack*/, const engine::AnimationCurve* /*curve*/,
+                bool /*isLoop*/) {}
 };
 
 // The target's colour mixed from m_color1 to m_color2; the target is an image, a text or a

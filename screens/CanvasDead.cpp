@@ -4,6 +4,7 @@
 
 #include "board/GameControll.h"
 #include "engine/core/Templates.h"
+#include "engine/text/Strings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -131,8 +132,8 @@ engine::GameObject* BuildCanvasDead(engine::Transform* parent) {
     ImageNode("Dog", body, "result/dog_sad", {0, 70}, {240, 240});
     engine::Text* tip = PanelLabel("Tip", body, "", 36, {0, -80}, {520, 60});
     binder->m_TextList.push_back({tip, L::DEAD_ADD_STEP, std::nullopt});
-    PanelLabel("Moves", body, "+" + std::to_string(CanvasDead::kReviveMoves), 56, {0, -135},
-               {200, 70}, {0.86f, 0.33f, 0.1f, 1});
+    PanelLabel("Moves", body, engine::Concat({"+", std::to_string(CanvasDead::kReviveMoves)}), 56,
+               {0, -135}, {200, 70}, {0.86f, 0.33f, 0.1f, 1});
     panel->labelCount = PanelLabel("LabelCount", body, "", 40, {230, 240}, {80, 80});
     panel->labelCount->gameObject()->SetActive(false);
 

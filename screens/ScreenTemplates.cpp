@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/text/Strings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -83,8 +84,8 @@ GameObject* BuildNeedPlane(Transform* parent) {
     engine::Text* extra = Label("Extra", frame, "", 26, {140, -96}, {140, 36});
     extra->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     lang->m_TextList.push_back({extra, vantrel::ELang_Cat1::NEEDPLANE_EXTRA, std::nullopt});
-    Label("ExtraCount", frame, "+" + std::to_string(NeedPlaneScreen::kFreeMoves), 32, {140, -132},
-          {120, 40}, {0.3f, 0.6f, 0.1f, 1});
+    Label("ExtraCount", frame, engine::Concat({"+", std::to_string(NeedPlaneScreen::kFreeMoves)}),
+          32, {140, -132}, {120, 40}, {0.3f, 0.6f, 0.1f, 1});
 
     ButtonNode("CloseBtn", frame, "btn_close", {205, 150}, {64, 64}, [self] {
         if (self) self->OnClose();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and the German locale the
-# number-formatting tests switch to. Idempotent: quiet when everything is present, and runs
-# apt-get update only when something is missing.
+# number-formatting tests switch to; packages named as arguments too (CI: clang). Idempotent:
+# quiet when everything is present, and runs apt-get update only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev librsvg2-dev fonts-wqy-microhei
   libqrencode-dev libzip-dev libpugixml-dev libzbar-dev zlib1g-dev
   locales
+  "$@"
 )
 
 # A locale whose decimal mark is ',' (the number tests prove it changes nothing).

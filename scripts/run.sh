@@ -36,7 +36,9 @@ if [ "$HAS_SERVER" -eq 0 ]; then
   SERVER_OUT="$BUILD/api-server.out"
   SERVER_LOG="$BUILD/api-server.log"
   : >"$SERVER_OUT"
-  "$BUILD/kova-api-server" --port 0 --data "$DATA_DIR/api-server.db" >"$SERVER_OUT" 2>"$SERVER_LOG" &
+  # The log keeps every run's requests; each start is marked.
+  echo "=== run.sh: local API server starting $(date -u +%Y-%m-%dT%H:%M:%SZ) ===" >>"$SERVER_LOG"
+  "$BUILD/kova-api-server" --port 0 --data "$DATA_DIR/api-server.db" >"$SERVER_OUT" 2>>"$SERVER_LOG" &
   SERVER_PID=$!
   URL=""
   for _ in $(seq 1 100); do

@@ -54,7 +54,7 @@ std::string SignConfig(const Json& config, const std::string& salt) {
 
 std::string ExpectedVerify(const TextMap& query, const TextMap* form, const std::string& salt) {
     std::string s = ValueString(query);
-    if (form) s += "-" + ValueString(*form);
+    if (form) s.append("-").append(ValueString(*form));
     return engine::Md5Hex(s + salt);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/text/Strings.h"
+
 namespace kova_server::Ledger {
 
 namespace {
@@ -160,7 +162,7 @@ void CountToday(LocalApiServer& s, Json& user, std::string_view name) {
 std::string YuanText(std::int64_t fen) {
     const bool negative = fen < 0;
     const std::int64_t value = negative ? -fen : fen;
-    std::string text = (negative ? "-" : "") + std::to_string(value / 100);
+    std::string text = engine::Concat({negative ? "-" : "", std::to_string(value / 100)});
     const int cents = static_cast<int>(value % 100);
     if (cents != 0) {
         text += '.';

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include "engine/text/Strings.h"
 
 namespace engine::animjson {
 
@@ -20,7 +21,7 @@ bool ReadFloat(const nlohmann::ordered_json& j, std::string_view key, float& out
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_number() || !std::isfinite(it->get<float>()))
-        return Fail(error, "\"" + std::string(key) + "\" must be a finite number");
+        return Fail(error, Concat({"\"", key, "\" must be a finite number"}));
     out = it->get<float>();
     return true;
 }

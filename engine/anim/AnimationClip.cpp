@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/Strings.h"
 
 namespace engine {
 
@@ -126,7 +127,7 @@ bool ReadString(const nlohmann::ordered_json& j, std::string_view key, std::stri
                 std::string* error) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    if (!it->is_string()) return Fail(error, "\"" + std::string(key) + "\" must be a string");
+    if (!it->is_string()) return Fail(error, Concat({"\"", key, "\" must be a string"}));
     out = it->get<std::string>();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <span>
@@ -51,12 +52,33 @@ bool IsSafeBundleEntryName(std::string_view name) {
 // Reads every entry of an opened archive and the manifest; the archive stays the caller's.
 struct AssetBundle::Reader {
     static std::shared_ptr<AssetBundle> Read(zip_t* archive, std::string_view origin,
-                                             std::string& cause) {
+                                             std::uint64_t maxBytes, std::string& cause,
+                                             bool& overBudget) {
+        const std::uint64_t limit = std::min(maxBytes, kMaxTotalBytes);
         auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0 || static_cast<std::uint64_t>(count) > kMaxEntries) {
             cause = "too many entries (" + std::to_string(count) + ")";
             return nullptr;
+        }
+        // The listed sizes first: a bundle past its allowance is refused before anything of it
+        // unpacks. Entries past the per-entry limit are left to the loop below to name.
+        if (limit < kMaxTotalBytes) {
+            std::uint64_t listed = 0;
+            for (zip_int64_t i = 0; i < count; ++i) {
+                zip_stat_t st;
+                zip_stat_init(&st);
+                if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+                    !(st.valid & ZIP_STAT_SIZE))
+                    continue;
+                listed += std::min<std::uint64_t>(st.size, kMaxEntryBytes + 1);
+            }
+            if (listed > limit) {
+                overBudget = true;
+                cause = "its entries list " + std::to_string(listed) + " bytes, past the " +
+                        std::to_string(limit) + " bytes allowed";
+                return nullptr;
+            }
         }
         std::uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
@@ -79,6 +101,13 @@ struct AssetBundle::Reader {
             }
             if (st.size > kMaxEntryBytes || total + st.size > kMaxTotalBytes) {
                 cause = "entry '" + name + "' is too large (" + std::to_string(st.size) + " bytes)";
+                return nullptr;
+            }
+            if (total + st.size > limit) {
+                overBudget = true;
+                cause = "entry '" + name + "' (" + std::to_string(st.size) +
+                        " bytes) would take the bundle past the " + std::to_string(limit) +
+                        " bytes allowed";
                 return nullptr;
             }
             std::optional<std::string> bytes = ReadEntry(archive, i, st.size, name, cause);
@@ -165,18 +194,21 @@ struct AssetBundle::Reader {
     }
 };
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path,
-                                                       std::string* error) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error,
+                                                       std::uint64_t maxBytes, bool* overBudget) {
     if (!Files::FileExists(path)) return Report(path, "no such file", error);
     std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(path);
     if (!bytes) return Report(path, "the file cannot be read", error);
     return LoadFromMemory(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, error);
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, error,
+        maxBytes, overBudget);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
                                                          std::string_view origin,
-                                                         std::string* error) {
+                                                         std::string* error, std::uint64_t maxBytes,
+                                                         bool* overBudget) {
+    if (overBudget) *overBudget = false;
     if (bytes.empty()) return Report(origin, "empty data", error);
     zip_error_t ze;
     zip_error_init(&ze);
@@ -195,7 +227,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view bytes,
     }
     zip_error_fini(&ze);
     std::string cause;
-    std::shared_ptr<AssetBundle> bundle = Reader::Read(archive, origin, cause);
+    bool over = false;
+    std::shared_ptr<AssetBundle> bundle = Reader::Read(archive, origin, maxBytes, cause, over);
+    if (overBudget) *overBudget = over;
     zip_discard(archive);  // frees the source too
     if (!bundle) return Report(origin, cause, error);
     return bundle;

@@ -27,12 +27,20 @@ class AssetBundle {
 
     // nullptr when the file is missing or is not a readable bundle; the cause goes to `error`
     // when given, else to the error log.
+    // `maxBytes` (at most kMaxTotalBytes counts) caps what the entries may unpack to: checked
+    // on each entry's listed size before it is inflated, and on the bytes as they come, so a
+    // bundle over it is refused without being held. `overBudget`, when given, tells whether
+    // that cap was the cause.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path,
-                                                     std::string* error = nullptr);
+                                                     std::string* error = nullptr,
+                                                     std::uint64_t maxBytes = kMaxTotalBytes,
+                                                     bool* overBudget = nullptr);
     // `origin` names the bytes in messages and is the name when the manifest has none.
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::string_view bytes,
                                                        std::string_view origin,
-                                                       std::string* error = nullptr);
+                                                       std::string* error = nullptr,
+                                                       std::uint64_t maxBytes = kMaxTotalBytes,
+                                                       bool* overBudget = nullptr);
     // A bundle shipped with the game: `relativePath` under Paths::StreamingDir().
     static std::shared_ptr<AssetBundle> LoadFromStreaming(std::string_view relativePath,
                                                           std::string* error = nullptr);

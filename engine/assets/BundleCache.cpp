@@ -113,10 +113,14 @@ BundleResult Accept(const std::string& downloaded, const BundleRequest& request)
                        ", downloaded " + *digest);
     }
     std::string cause;
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(downloaded, &cause);
+    bool overBudget = false;
+    std::shared_ptr<AssetBundle> bundle =
+        AssetBundle::LoadFromFile(downloaded, &cause, request.maxBytes, &overBudget);
     if (!bundle) {
         RemoveQuietly(downloaded);
-        return Failure(cause);
+        BundleResult r = Failure(cause);
+        r.overBudget = overBudget;
+        return r;
     }
     const std::string target = BundleCache::PathOf(request.name, request.version);
     std::error_code ec;
@@ -206,7 +210,9 @@ bool BundleCache::IsMd5Text(std::string_view md5) {
 }
 
 std::shared_ptr<AssetBundle> BundleCache::LoadCached(std::string_view name, std::uint32_t version,
-                                                     std::string_view md5, std::string* error) {
+                                                     std::string_view md5, std::string* error,
+                                                     std::uint64_t maxBytes, bool* overBudget) {
+    if (overBudget) *overBudget = false;
     auto fail = [&](std::string cause) -> std::shared_ptr<AssetBundle> {
         if (error) *error = std::move(cause);
         return nullptr;
@@ -222,7 +228,12 @@ std::shared_ptr<AssetBundle> BundleCache::LoadCached(std::string_view name, std:
                     std::to_string(version) + " does not match its MD5; removed");
     }
     std::string cause;
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path, &cause);
+    bool over = false;
+    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path, &cause, maxBytes, &over);
+    if (over) {
+        if (overBudget) *overBudget = true;
+        return fail(cause);
+    }
     if (!bundle) {
         RemoveQuietly(path);
         return fail(cause + "; removed");
@@ -246,11 +257,20 @@ std::uint64_t BundleCache::Request(BundleRequest request, Completion done) {
 
     std::string cacheMiss;
     if (IsCached(request.name, request.version)) {
-        if (auto bundle = LoadCached(request.name, request.version, request.md5, &cacheMiss)) {
+        bool overBudget = false;
+        if (auto bundle = LoadCached(request.name, request.version, request.md5, &cacheMiss,
+                                     request.maxBytes, &overBudget)) {
             BundleResult r;
             r.ok = true;
             r.fromCache = true;
             r.bundle = std::move(bundle);
+            DeliverLater(id, std::move(r));
+            return id;
+        }
+        if (overBudget) {
+            // Downloading it again would not make it smaller.
+            BundleResult r = Failure(std::move(cacheMiss));
+            r.overBudget = true;
             DeliverLater(id, std::move(r));
             return id;
         }

@@ -25,6 +25,9 @@ struct BundleRequest {
     // The listed digest: 32 hexadecimal digits in either case. Required.
     std::string md5;
     double timeoutSeconds = 0;  // the whole download; 0 = no limit
+    // The most its entries may unpack to (AssetBundle::LoadFromFile). A cached bundle refused
+    // for it stays cached: it is sound, only too large for what is left.
+    std::uint64_t maxBytes = AssetBundle::kMaxTotalBytes;
 };
 
 struct BundleResult {
@@ -34,6 +37,7 @@ struct BundleResult {
     // mismatch: ...", "AssetBundle '...': ...", ...).
     std::string error;
     std::shared_ptr<AssetBundle> bundle;
+    bool overBudget = false;  // refused because it unpacks to more than the request's maxBytes
 };
 
 class BundleCache {
@@ -59,10 +63,12 @@ class BundleCache {
     static bool Remove(std::string_view name);
 
     // The cached bundle when its file matches `md5`; a cached file that does not match or
-    // cannot be read is deleted. nullptr (cause in `error`) otherwise.
-    static std::shared_ptr<AssetBundle> LoadCached(std::string_view name, std::uint32_t version,
-                                                   std::string_view md5,
-                                                   std::string* error = nullptr);
+    // cannot be read is deleted, one that unpacks to more than `maxBytes` is kept. nullptr
+    // (cause in `error`) otherwise.
+    static std::shared_ptr<AssetBundle> LoadCached(
+        std::string_view name, std::uint32_t version, std::string_view md5,
+        std::string* error = nullptr, std::uint64_t maxBytes = AssetBundle::kMaxTotalBytes,
+        bool* overBudget = nullptr);
 
     // Starts a request and returns its id (never 0). Exactly one completion follows, from a
     // later frame, unless the request is cancelled first. A verified download replaces the

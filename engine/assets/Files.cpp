@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/text/Strings.h"
 
 namespace engine {
 namespace {
@@ -34,8 +35,9 @@ std::error_code LastErrno() {
 std::string TempPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
+    const std::string name =
+        Concat({".", target.filename().string(), ".tmp-", std::to_string(getpid()), "-",
+                std::to_string(counter.fetch_add(1))});
     return (target.parent_path() / name).string();
 }
 

@@ -36,8 +36,8 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     PutU16(out, v & 0xFFFF);
     PutU16(out, v >> 16);
 }
-void PutId(std::vector<uint8_t>& out, const char* id) {
-    out.insert(out.end(), id, id + 4);
+void PutId(std::vector<uint8_t>& out, std::string_view id) {
+    for (char c : id.substr(0, 4)) out.push_back(static_cast<uint8_t>(c));
 }
 
 std::vector<uint8_t> CanonicalWav(uint16_t format, int channels, int frequency, int bits,

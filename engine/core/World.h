@@ -65,6 +65,7 @@ class World {
     // start list) and leaves at the end of a pass that finds it disabled, inactive or gone, or
     // showing it has no such hook; idle and inactive components cost no frame time.
     struct CallList {
+        CallList(uint8_t memberBit, uint8_t lacksBit) : member(memberBit), lacks(lacksBit) {}
         struct Entry {
             int order;
             Ref<Component> component;

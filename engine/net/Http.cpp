@@ -18,6 +18,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/text/Url.h"
 
 namespace engine {
 namespace {
@@ -227,7 +228,7 @@ HttpResult Failure(std::string error) {
 }
 
 std::string TooLarge(std::size_t limit, const std::string& url) {
-    return "reply larger than " + std::to_string(limit) + " bytes (" + url + ")";
+    return "reply larger than " + std::to_string(limit) + " bytes (" + UrlWithoutQuery(url) + ")";
 }
 
 std::string DescribeFailure(const Transfer& t, CURLcode code) {
@@ -238,12 +239,13 @@ std::string DescribeFailure(const Transfer& t, CURLcode code) {
         case CURLE_COULDNT_CONNECT: {
             long osErrno = 0;
             curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
-            if (osErrno == ECONNREFUSED) return "connection refused (" + t.url + ")";
+            if (osErrno == ECONNREFUSED)
+                return "connection refused (" + UrlWithoutQuery(t.url) + ")";
             return "cannot connect: " + detail;
         }
         case CURLE_OPERATION_TIMEDOUT:
-            return "timed out after " + FormatSeconds(t.request.timeoutSeconds) + " s (" + t.url +
-                   ")";
+            return "timed out after " + FormatSeconds(t.request.timeoutSeconds) + " s (" +
+                   UrlWithoutQuery(t.url) + ")";
         case CURLE_COULDNT_RESOLVE_HOST:
             return "cannot resolve host " + HostOf(t.url);
         case CURLE_COULDNT_RESOLVE_PROXY:
@@ -251,15 +253,16 @@ std::string DescribeFailure(const Transfer& t, CURLcode code) {
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
-            return "connection closed before the reply was complete (" + t.url + ")";
+            return "connection closed before the reply was complete (" + UrlWithoutQuery(t.url) +
+                   ")";
         case CURLE_WRITE_ERROR:
             if (t.writeFailed)
                 return WriteFailure(t.request.filePath, t.writeErrno ? t.writeErrno : EIO);
             return "cannot store the reply: " + detail;
         case CURLE_URL_MALFORMAT:
-            return "malformed URL: " + t.url;
+            return "malformed URL: " + UrlWithoutQuery(t.url);
         case CURLE_UNSUPPORTED_PROTOCOL:
-            return "unsupported URL scheme: " + t.url;
+            return "unsupported URL scheme: " + UrlWithoutQuery(t.url);
         default:
             return detail;
     }

@@ -54,4 +54,8 @@ std::string UrlDecode(std::string_view text) {
     return out;
 }
 
+std::string UrlWithoutQuery(std::string_view url) {
+    return std::string(url.substr(0, url.find_first_of("?#")));
+}
+
 }  // namespace engine

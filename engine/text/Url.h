@@ -14,4 +14,8 @@ std::string UrlEncode(std::string_view text);
 // pass the result through MakeValidUtf8 (Utf.h) before showing it.
 std::string UrlDecode(std::string_view text);
 
+// The address without its query and fragment ("https://h/p?id=1#x" -> "https://h/p"), for
+// error lines and reports: a query may carry device ids, tokens or a person's details.
+std::string UrlWithoutQuery(std::string_view url);
+
 }  // namespace engine

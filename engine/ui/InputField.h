@@ -64,7 +64,6 @@ class InputField : public Selectable,
     std::string text_;
     std::string textBeforeEdit_;
     bool focused_ = false;
-    int focusedFrame_ = -1;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/net/HttpOperation.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Numbers.h"
+#include "engine/text/Url.h"
 #include "engine/text/Utf.h"
 
 namespace vantrel {
@@ -113,12 +114,13 @@ engine::Routine AsyncDownload::Download(std::string file, std::string url,
     const engine::HttpResult result = co_await engine::HttpOperation(BytesRequest(url));
     if (!result.ok) {
         // Silent toward the caller; the next call tries again.
-        CommFun::Log("download failed: " + url + " (" + result.error + ")");
+        CommFun::Log("download failed: " + engine::UrlWithoutQuery(url) + " (" + result.error +
+                     ")");
         co_return;
     }
     engine::TexturePtr texture = engine::Texture::Decode(BodyBytes(result), 0, 0, url);
     if (!texture) {
-        SaveFail("the reply of " + url + " is not an image");
+        SaveFail("the reply of " + engine::UrlWithoutQuery(url) + " is not an image");
         co_return;
     }
     if (image) {
@@ -127,7 +129,7 @@ engine::Routine AsyncDownload::Download(std::string file, std::string url,
     }
     const std::vector<std::uint8_t> png = texture->EncodeToPNG();
     if (png.empty()) {
-        SaveFail("cannot encode the image of " + url + " as PNG");
+        SaveFail("cannot encode the image of " + engine::UrlWithoutQuery(url) + " as PNG");
         co_return;
     }
     // The folder may have been removed since the loader was made.

@@ -82,7 +82,7 @@ std::string CommFun::FenToYuanText(int fen) {
     const std::int64_t value = fen;
     const std::int64_t whole = (value < 0 ? -value : value) / 100;
     const int cents = static_cast<int>((value < 0 ? -value : value) % 100);
-    std::string text = (value < 0 ? "-" : "") + std::to_string(whole);
+    std::string text = engine::Concat({value < 0 ? "-" : "", std::to_string(whole)});
     if (cents != 0) {
         text += '.';
         text += static_cast<char>('0' + cents / 10);

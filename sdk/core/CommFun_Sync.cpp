@@ -27,14 +27,15 @@ void CommFun::GetRandomNickName(std::function<void(std::optional<std::string>)> 
     const std::string url = GetHost("recommend_nick") + "msg_id=" + engine::FormatInt(nextSid());
     CommHttpCom::ins()->get(url, [cb = std::move(cb)](std::optional<std::string> err,
                                                       std::optional<CommHttpCom::Json> rsp) {
-        std::optional<std::string> nick;
-        if (err) {
-            CommFun::Log("recommend_nick: " + *err);
-        } else if (rsp && ResultIsZero(*rsp)) {
-            if (auto it = rsp->find("nick"); it != rsp->end() && it->is_string())
-                nick = it->get<std::string>();
+        if (err) CommFun::Log("recommend_nick: " + *err);
+        if (!cb) return;
+        if (!err && rsp && ResultIsZero(*rsp)) {
+            if (auto it = rsp->find("nick"); it != rsp->end() && it->is_string()) {
+                cb(it->get<std::string>());
+                return;
+            }
         }
-        if (cb) cb(std::move(nick));
+        cb(std::nullopt);
     });
 }
 

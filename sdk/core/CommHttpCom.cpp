@@ -9,6 +9,7 @@
 #include "engine/net/HttpOperation.h"
 #include "engine/text/Redact.h"
 #include "engine/text/Strings.h"
+#include "engine/text/Url.h"
 #include "engine/text/Utf.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/Constants.h"
@@ -73,11 +74,10 @@ std::string CutUrl(std::string_view url) {
     return engine::Utf16Substr(url, 0, CommHttpCom::kReportUrlMaxLength);
 }
 
-// The query of an address outside the API server may carry a person's name and identity
-// number (the identity check): such addresses are logged and reported without it.
+// Addresses are logged and reported without their query: the API server's carries device
+// ids, and the identity check's a person's name and identity number.
 std::string ShownUrl(std::string_view url) {
-    if (CommHttpCom::IsApiServerAddress(url)) return CutUrl(url);
-    return CutUrl(url.substr(0, url.find_first_of("?#")));
+    return CutUrl(engine::UrlWithoutQuery(url));
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ class CommHttpCom::PendingCall {
     PendingCall& operator=(const PendingCall&) = delete;
     PendingCall& operator=(PendingCall&&) = delete;
     ~PendingCall() {
-        if (cb_) FailLater(std::move(cb_), "request cancelled (" + url_ + ")");
+        if (cb_) FailLater(std::move(cb_), "request cancelled (" + ShownUrl(url_) + ")");
     }
 
     const std::string& url() const { return url_; }
@@ -147,7 +147,7 @@ engine::Coroutine CommHttpCom::start(engine::HttpRequest request, Callback cb) {
     if (!IsHttpAddress(request.url)) {
         // No server configured (an empty base address) must not reach the network layer,
         // which would take the path for a host name.
-        FailLater(std::move(cb), "no server address: " + request.url);
+        FailLater(std::move(cb), "no server address: " + ShownUrl(request.url));
         return {};
     }
     request.timeoutSeconds = timeout > 0 ? timeout : 0;

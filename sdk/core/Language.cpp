@@ -714,9 +714,11 @@ std::string_view EnumName(ESDKLanguage key) {
 
 const std::vector<std::string_view>& Language::EntryNames() {
     static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> all(std::begin(kGameEntries), std::end(kGameEntries));
-        all.insert(all.end(), std::begin(kListEntries), std::end(kListEntries));
-        all.insert(all.end(), std::begin(kSdkEntries), std::end(kSdkEntries));
+        std::vector<std::string_view> all;
+        all.reserve(std::size(kGameEntries) + std::size(kListEntries) + std::size(kSdkEntries));
+        for (std::string_view entry : kGameEntries) all.push_back(entry);
+        for (std::string_view entry : kListEntries) all.push_back(entry);
+        for (std::string_view entry : kSdkEntries) all.push_back(entry);
         return all;
     }();
     return names;

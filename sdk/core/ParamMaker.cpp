@@ -83,7 +83,7 @@ ParamMap& ParamMaker::ProcessingGeneralParam(ParamMap& param) {
     param["ol"] = Int(Storage::getInt("MAX_LEVEL", 0));
     param["adOrigin"] = Storage::getString("AD_ORIGIN", "-1");
     param["rwad_lp"] = Storage::getString("RWAD_LP", "");
-    param["first_open"] = VantrelSDK::IsNewUser ? "1" : "0";
+    param["first_open"] = std::string(VantrelSDK::IsNewUser ? "1" : "0");
     param["ugid"] = config ? Int(config->UserGroupId()) : "-1";
     param["ctid"] = IOSBridge::Ins().GetCountryCode();
     param["atp"] = Provided(AdNetworkName);
@@ -138,7 +138,7 @@ std::string ParamMaker::getVerifyStrByMap(const ParamMap& p) {
 
 std::string ParamMaker::makeVerifyString(const ParamMap& param, const ParamMap* body) {
     std::string s = getVerifyStrByMap(param);
-    if (body) s += "-" + getVerifyStrByMap(*body);
+    if (body) s.append("-").append(getVerifyStrByMap(*body));
     s += Salt();
     return Md5Helper::calc(s);
 }

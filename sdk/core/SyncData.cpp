@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/text/Numbers.h"
+#include "engine/text/Url.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/CommHttpCom.h"
@@ -51,8 +52,9 @@ void ReportUnreadable(const std::string& url, const std::string& answer, const s
     const std::string shown = CommHttpCom::ReplyExcerpt(answer);
     CommFun::OnError(CommHttpCom::kErrorCode, shown + " | " + why);
     if (Report* report = VantrelSDK::Report()) {
-        report->SubmitEvent(CommHttpCom::kHttpErrReport, "ErrMsg", shown + "|" + why, "url",
-                            url.substr(0, CommHttpCom::kReportUrlMaxLength));
+        report->SubmitEvent(
+            CommHttpCom::kHttpErrReport, "ErrMsg", shown + "|" + why, "url",
+            engine::UrlWithoutQuery(url).substr(0, CommHttpCom::kReportUrlMaxLength));
     }
 }
 

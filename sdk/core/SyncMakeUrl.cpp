@@ -46,9 +46,9 @@ ParamMap SyncMakeUrl::makeParam(std::string_view type) {
     param["appid"] = Constants::AppID();
     param["cmd"] = type == "get" ? "pull" : "push";
     param["fields"] = std::string(kFields);
-    param["fill_friends"] = "1";
+    param["fill_friends"] = std::string("1");
     param["fids"] = "";
-    param["bind"] = "1";
+    param["bind"] = std::string("1");
     param["sys_model"] = "Android";
     param["sys_version"] = CommFun::GetVersionByModInfo("");
     param["version"] = VantrelSDK::GameVersion;

@@ -25,6 +25,7 @@
 #include "sdk/core/DataTimeHelper.h"
 #include "sdk/core/EventMgr.h"
 #include "sdk/core/IOSBridge.h"
+#include "sdk/core/IdentityRecord.h"
 #include "sdk/core/LOCALKEY.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/LoadMgr.h"
@@ -152,6 +153,12 @@ void VantrelSDK::_execAntiAddictionStep(bool isAddTime) {
     const std::string record = Storage::getString(kIdentityRecord, "");
     std::optional<std::string> idCard;
     if (CommFun::IsVerified() && !record.empty()) idCard = IdCardOf(record);
+    if (idCard) {
+        // Records written by earlier versions hold the gateway's reply, the name and the whole
+        // number: cut down to the birth year the rule reads.
+        const std::string kept = IdentityRecord(*idCard);
+        if (kept != record) Storage::setString(kIdentityRecord, kept);
+    }
 
     // A damaged record counts as no record: the guest's prompt offers the identity check,
     // which writes a new one.

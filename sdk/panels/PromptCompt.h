@@ -32,6 +32,8 @@ class PromptCompt : public Panel {
     engine::Ref<engine::Text> Lb_TipsAdContent;
     engine::Ref<engine::Text> Lb_Tips;
 
+    // The panel's own init stays callable beside this one.
+    using Panel::init;
     // Resets the dialog to its defaults and sets the texts; the values replace "%s".
     void init(std::string_view str, std::optional<std::string> value1 = std::nullopt,
               std::optional<std::string> tips2 = std::nullopt,

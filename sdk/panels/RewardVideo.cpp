@@ -273,7 +273,7 @@ void RewardVideo::_loadAd(const std::string* resIdIn, bool exec) {
     if (exec) {
         std::string tip = Language::G_TIPS_13();
         const auto at = tip.find("{0}");
-        if (at != std::string::npos) tip.replace(at, 3, "3");
+        if (at != std::string::npos) tip.replace(at, 3, 1, '3');
         Toast(tip);
     }
     if (c && c->IsSkipVideoAds()) return refuse();

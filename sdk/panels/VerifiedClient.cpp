@@ -95,9 +95,10 @@ void VerifiedClient::exe(std::string_view cardNo, std::string_view realName,
 
 VerifiedData VerifiedClient::handleResp(const std::optional<Json>& resp) {
     if (!resp || !resp->is_object()) return Failure(kNoAnswer);
-    Json shown = *resp;
-    shown.erase("result");
-    CommFun::Log("实名认证回应：" + shown.dump());
+    // Only the code: the reply may echo the name and the identity number.
+    const std::optional<int> code = ErrorCode(*resp);
+    CommFun::Log("实名认证回应：error_code " +
+                 (code ? engine::FormatInt(*code) : std::string("?")));
     if (ErrorCode(*resp) != 0) {
         CommFun::Log("实名认证失败。");
         return Failure(kRefused);

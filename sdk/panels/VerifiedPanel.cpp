@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
+#include "sdk/core/IdentityRecord.h"
 #include "sdk/core/Language.h"
 #include "sdk/core/Report.h"
 #include "sdk/core/UIMgr.h"
@@ -189,7 +190,7 @@ void VerifiedPanel::onConfirmBtn() {
 }
 
 void VerifiedPanel::onAnswer(const VerifiedData& data, const std::string& cardNo,
-                             const std::string& realName) {
+                             const std::string& /*realName*/) {
     checking_ = false;
     // A failed or refused check, or an answer without its result, leaves the form as it is.
     if (data.err) return;
@@ -203,12 +204,9 @@ void VerifiedPanel::onAnswer(const VerifiedData& data, const std::string& cardNo
     CommFun::set_IsVerified(true);
     Toast(kPassed);
     if (Report* report = VantrelSDK::Report()) report->SubmitEvent(kPassedReport);
-    // The record holds the identity that was checked, even if the inputs changed meanwhile.
-    nlohmann::ordered_json record = data.data;
-    record["realname"] = realName;
-    record["idcard"] = cardNo;
-    StorageMgr::Storage::setString(VantrelSDK::kIdentityRecord,
-                                   CommFun::Base64Encode(record.dump()));
+    // From the identity that was checked, even if the inputs changed meanwhile; only the
+    // birth year is kept, the name not at all.
+    StorageMgr::Storage::setString(VantrelSDK::kIdentityRecord, IdentityRecord(cardNo));
 }
 
 void VerifiedPanel::onLookBtn() {

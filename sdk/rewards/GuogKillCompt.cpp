@@ -7,6 +7,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/text/Numbers.h"
+#include "engine/text/Strings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -183,7 +184,7 @@ void GuogKillCompt::_createItem(const std::string& name, int amount, const std::
         return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
     };
     CommFun::SetLabel(text("name"), name);
-    CommFun::SetLabel(text("amount"), "+" + rewards::Yuan(amount) + "%y");
+    CommFun::SetLabel(text("amount"), engine::Concat({"+", rewards::Yuan(amount), "%y"}));
     (void)icon;
 }
 

@@ -23,7 +23,7 @@ ParamMap LotteryMakeUrl::makeParam(bool isV2) {
     param["chanel"] = VaAppConfig::Ins().Channel;
     param["version"] = VantrelSDK::GameVersion;
     param["msg_id"] = engine::FormatInt(CommFun::nextSid());
-    param["v2"] = isV2 ? "1" : "0";
+    param["v2"] = std::string(isV2 ? "1" : "0");
     param["balance"] = CommFun::FenToYuanText(RedBag::ins().Balance());
     param["ds"] = RequestParams::AdsShownToday();
     return param;
@@ -39,8 +39,8 @@ ParamMap ApprenticeMakeUrl::makeParam(std::string_view cmd, std::string_view que
     param["id"] = UserInfo::ins().userID();
     param["appid"] = Constants::AppID();
     param["cmd"] = std::string(cmd);
-    param["count"] = "10";
-    param["offset"] = "0";
+    param["count"] = std::string("10");
+    param["offset"] = std::string("0");
     param["msg_id"] = engine::FormatInt(CommFun::nextSid());
     param["query_id"] = std::string(queryId);
     param["pic"] = std::string(pic);

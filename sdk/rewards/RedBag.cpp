@@ -110,13 +110,15 @@ void RedBag::Install() {
 }
 
 void RedBag::init(std::optional<std::string> data) {
-    _baseConfig.emplace();
+    // Assigned, not emplaced: clang cannot default-construct a nested struct with member
+    // initialisers through the optional declared inside the enclosing class.
+    _baseConfig = BaseConfig{};
     _baseConfig->_strData = std::move(data);
     if (_baseConfig->_strData && !_baseConfig->_strData->empty()) _baseConfig->parse();
 }
 
 bool RedBag::_isReady() {
-    if (!_baseConfig) _baseConfig.emplace();
+    if (!_baseConfig) _baseConfig = BaseConfig{};
     if (!_baseConfig->IsReady) _baseConfig->parse();
     return _baseConfig->IsReady;
 }

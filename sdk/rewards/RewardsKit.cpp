@@ -68,8 +68,9 @@ std::string Yuan(int fen) {
     const int cents = std::abs(fen) % 100;
     std::string text = sign + engine::FormatInt(whole);
     if (cents == 0) return text;
-    text += cents % 10 == 0 ? "." + engine::FormatInt(cents / 10)
-                            : (cents < 10 ? ".0" : ".") + engine::FormatInt(cents);
+    const bool tenths = cents % 10 == 0;
+    text.append(!tenths && cents < 10 ? ".0" : ".")
+        .append(engine::FormatInt(tenths ? cents / 10 : cents));
     return text;
 }
 
@@ -262,8 +263,9 @@ bool EventCountdown::running() const {
 
 std::string Clock(int seconds) {
     if (seconds < 0) seconds = 0;
-    auto two = [](int v) { return (v < 10 ? "0" : "") + engine::FormatInt(v); };
-    return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+    auto two = [](int v) { return engine::Concat({v < 10 ? "0" : "", engine::FormatInt(v)}); };
+    return engine::Concat(
+        {two(seconds / 3600), ":", two(seconds / 60 % 60), ":", two(seconds % 60)});
 }
 
 }  // namespace vantrel::rewards

@@ -161,7 +161,7 @@ void RouletteCompt::_initItem() {
             // A slot the configuration leaves out shows as an empty one.
             CommFun::LogErr("dzp_act_awards has no slot " + engine::FormatInt(k));
             record[0] = engine::FormatInt(k);
-            record[1] = "1";
+            record[1] = std::string("1");
             record[4] = "谢谢参与";
         }
         RouletteAwardInfo info = RouletteAwardInfo::From(record, actId);

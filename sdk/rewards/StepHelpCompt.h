@@ -14,6 +14,8 @@ class StepHelpCompt : public Panel {
   public:
     engine::Ref<engine::Text> Lb_Content;
 
+    // The panel's own init stays callable beside this one.
+    using Panel::init;
     void init(std::string_view value);
 
     void onShow() override {}

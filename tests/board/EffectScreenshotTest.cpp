@@ -113,9 +113,11 @@ TEST_F(EffectScreenshot, ARemovalBurstsInItsElementsColourAroundTheEmptiedCell) 
         SCOPED_TRACE(cells[i].ToString());
         const engine::Vector2 at = Screen(cells[i]);
         EXPECT_GT(CountNear(frame, at, 16, 30, Hex(body[colours[i]])), 60) << "its own colour";
-        for (int other = 1; other <= 4; ++other)
-            if (other != colours[i])
+        for (int other = 1; other <= 4; ++other) {
+            if (other != colours[i]) {
                 EXPECT_LT(CountNear(frame, at, 16, 30, Hex(body[other])), 5) << other;
+            }
+        }
     }
     // Then the piece has gone from the middle of its burst.
     frame = Shot("removal", 0.1f);
@@ -206,8 +208,8 @@ TEST_P(EffectPictures, DrawWithEverythingTheyNeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectPictures, testing::ValuesIn(kEffectCases),
-                         [](const testing::TestParamInfo<EffectCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<EffectCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST_F(EffectTemplates, SkeletalEffectsCarryTheAnimationTheBoardPlaysWithArtThat
         for (const engine::SkeletonSkinData& skin : player->data()->skins)
             for (const engine::SkeletonSlotData& slot : player->data()->slots) {
                 const std::string sprite = player->data()->AttachmentFor(skin.name, slot.name);
-                if (!sprite.empty())
+                if (!sprite.empty()) {
                     EXPECT_TRUE(engine::Sprites::Exists(sprite)) << skin.name << ": " << sprite;
+                }
             }
         engine::Object::DestroyImmediate(go);
     }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +232,46 @@ TEST_F(HotUpdateTest, BundlesPastTheMemoryBudgetAreRefusedAndTheGameStillStarts)
     EXPECT_EQ(Stored("BuildingTime"), "") << "the next start tries again";
     EXPECT_NE(Find("MainMarker"), nullptr);
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+// Bundles load one after another: the next request goes out only when the one before has
+// been read, so no two unpack at the same time.
+TEST_F(HotUpdateTest, BundlesAreRequestedOneAfterAnother) {
+    std::vector<std::string> lines;
+    for (const std::string id : {"b1", "b2"}) {
+        const std::string bytes = TextBundle(id, "text_" + id, "TextAsset_" + id, "body " + id);
+        lines.push_back(Line(id, bytes, static_cast<int>(bytes.size())));
+        if (id == "b2") ServeBundle(id, bytes);
+    }
+    const std::string first = TextBundle("b1", "text_b1", "TextAsset_b1", "body b1");
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> asked{false};
+    server.Get("/b1", [&](const httplib::Request&, httplib::Response& response) {
+        asked = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+        response.set_content(first, "application/octet-stream");
+    });
+    Serve("build-1", lines);
+
+    HotUpdate* screen = Launch();
+    ASSERT_TRUE(WaitForVersionList(screen));
+    screen->StartUpdate();
+    ASSERT_TRUE(StepUntilReal([&] { return asked.load(); }));
+    // Time enough for a request sent alongside to arrive.
+    EXPECT_FALSE(StepUntilReal([&] { return Hits("/b2") > 0; }, 0.5))
+        << "b2 waits while b1 is on its way";
+    EXPECT_EQ(HotUpdateResource::RequestCount, 2) << "both still count as in flight";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(Hits("/b2"), 1u);
+    EXPECT_EQ(screen->LocalBuildingTime(), "build-1");
 }
 
 // A run without a player: the screen presses its own start button, so a changed bundle is

@@ -59,7 +59,9 @@ TEST_F(AdditiveMotion, MoveWardRunsItsDistanceExactlyAndStops) {
         Step(1);
         EXPECT_EQ(move->isDong, c.distance > 0);
         StepSeconds(c.distance / 30.f - 0.2f);
-        if (c.distance > 0) EXPECT_TRUE(move->isDong) << "still on its way";
+        if (c.distance > 0) {
+            EXPECT_TRUE(move->isDong) << "still on its way";
+        }
         StepSeconds(0.5f);
         EXPECT_FALSE(move->isDong);
         ExpectNear(go->transform()->localPosition(), c.end);

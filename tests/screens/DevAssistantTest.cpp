@@ -96,8 +96,8 @@ TEST(DevAssistantLayout, GridCellsButtonsAndLabelsFollowTheScreen) {
         EXPECT_EQ(dev.fontStyle.fontSize, c.font);
         EXPECT_TRUE(dev.fontStyle.bold);
         // The first button: second row, first column; cell 7 ends the row.
-        EXPECT_EQ(dev.getPos(4), engine::Rect(0, static_cast<float>(c.y), static_cast<float>(c.w),
-                                              static_cast<float>(c.h)));
+        EXPECT_EQ(dev.getPos(4), (engine::Rect{0.f, static_cast<float>(c.y),
+                                               static_cast<float>(c.w), static_cast<float>(c.h)}));
         EXPECT_EQ(dev.getPos(7).x, static_cast<float>(3 * c.x));
     }
     DevAssistantGUI dev;

@@ -115,7 +115,9 @@ TEST_F(StartScreen, ConsentTicksAndAutoStartByChannelSwitchAndStoredAnswer) {
         InitOver();
         Step(200);
         EXPECT_EQ(LevelStarts(), c.armed ? 1 : 0);
-        if (c.armed) EXPECT_EQ(engine::Settings::Shared().GetInt("IS_YSXY", 0), 1);
+        if (c.armed) {
+            EXPECT_EQ(engine::Settings::Shared().GetInt("IS_YSXY", 0), 1);
+        }
 
         engine::Object::DestroyImmediate(screen->transform()->parent()->gameObject());
         sdkStarts = 0;

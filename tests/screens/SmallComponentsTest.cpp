@@ -58,7 +58,9 @@ TEST(CanvasFitters, ScalerReferenceOnlyForScreensLessThanTwiceAsTallAsWide) {
     for (const Case& c : cases) {
         const auto ref = CanvasWidth::ReferenceFor(c.w, c.h);
         ASSERT_EQ(ref.has_value(), c.ref.has_value()) << c.w << "x" << c.h;
-        if (ref) EXPECT_EQ(*ref, *c.ref) << c.w << "x" << c.h;
+        if (ref) {
+            EXPECT_EQ(*ref, *c.ref) << c.w << "x" << c.h;
+        }
     }
 }
 

@@ -177,6 +177,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "refused entry name"}),
     [](const auto& test) { return std::string(test.param.label); });
 
+// The allowance is checked on the listed sizes before an entry unpacks; a bundle that fits
+// exactly loads, one byte less refuses it and says the allowance was the cause.
+TEST(AssetBundleTest, BundlePastItsAllowanceIsRefusedAndSaysWhy) {
+    const std::string bytes = BuildBytes(AssetBundleBuilder("big")
+                                             .Add("a.txt", std::string(4000, 'a'))
+                                             .Add("b.txt", std::string(3000, 'b')));
+    std::shared_ptr<AssetBundle> whole = AssetBundle::LoadFromMemory(bytes, "big");
+    ASSERT_NE(whole, nullptr);
+    const std::uint64_t size = whole->ByteSize();
+    ASSERT_GT(size, 7000u);
+
+    struct Case {
+        const char* label;
+        std::uint64_t maxBytes;
+        bool loads;
+    };
+    for (const Case c : {Case{"exact", size, true}, Case{"oneShort", size - 1, false},
+                         Case{"small", 100, false}, Case{"none", 0, false}}) {
+        std::string error;
+        bool over = !c.loads;  // must be overwritten either way
+        std::shared_ptr<AssetBundle> b =
+            AssetBundle::LoadFromMemory(bytes, "big", &error, c.maxBytes, &over);
+        EXPECT_EQ(b != nullptr, c.loads) << c.label;
+        EXPECT_EQ(over, !c.loads) << c.label;
+        if (!c.loads) {
+            EXPECT_THAT(error, HasSubstr("bytes allowed")) << c.label;
+        }
+    }
+    // A bundle refused for its own kind of fault does not blame the allowance.
+    bool over = true;
+    EXPECT_EQ(AssetBundle::LoadFromMemory(Damaged(), "bad", nullptr, 1 << 20, &over), nullptr);
+    EXPECT_FALSE(over);
+}
+
 TEST(AssetBundleTest, MissingFileIsReportedNotThrown) {
     TestFolder dir;
     std::string error;

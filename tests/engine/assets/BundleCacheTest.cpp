@@ -89,6 +89,33 @@ TEST_F(BundleCacheTest, DownloadIsVerifiedCachedAndThenServedWithoutNetwork) {
     EXPECT_EQ(BundleCache::Pending(), 0u);
 }
 
+// A request's allowance: a download past it is refused and not kept; a cached bundle past it
+// is refused without a new download and stays cached for a run with room for it.
+TEST_F(BundleCacheTest, BundlePastTheRequestsAllowanceIsRefusedWithoutADownloadAgain) {
+    const std::string bytes = Bundle("big", std::string(5000, 'x'));
+    BundleRequest tight = Serve("big", bytes);
+    tight.maxBytes = 1000;
+    BundleResult refused = Run(tight);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.overBudget);
+    EXPECT_THAT(refused.error, HasSubstr("bytes allowed"));
+    EXPECT_FALSE(BundleCache::IsCached("big", 1));
+
+    BundleRequest ample = Serve("big", bytes);
+    ASSERT_TRUE(Run(ample).ok);
+    ASSERT_TRUE(BundleCache::IsCached("big", 1));
+    const size_t downloads = server.RequestCount();
+
+    BundleResult cachedRefused = Run(tight);
+    EXPECT_FALSE(cachedRefused.ok);
+    EXPECT_TRUE(cachedRefused.overBudget);
+    EXPECT_EQ(server.RequestCount(), downloads) << "no download for a bundle that cannot fit";
+    EXPECT_TRUE(BundleCache::IsCached("big", 1));
+    BundleResult again = Run(ample);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_TRUE(again.fromCache);
+}
+
 TEST_F(BundleCacheTest, NewVersionIsDownloadedAndReplacesTheOlderOnes) {
     ASSERT_TRUE(Run(Serve("ui", Bundle("ui", "v2"), 2)).ok);
     BundleResult r = Run(Serve("ui", Bundle("ui", "v3"), 3));

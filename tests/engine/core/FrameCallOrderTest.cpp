@@ -125,7 +125,7 @@ TEST_F(FrameCallOrderTest, StartsKeepTheOrderOfAdditionWhateverTheOrderOfActivat
 TEST_F(FrameCallOrderTest, DisabledAndDeactivatedComponentsResumeWhereTheyWere) {
     Probe* a = Make<Probe>("a");
     Probe* b = Make<Probe>("b");
-    Probe* c = Make<Probe>("c");
+    Make<Probe>("c");  // stays enabled and active throughout
     Step(1);
     a->set_enabled(false);
     b->gameObject()->SetActive(false);

@@ -28,6 +28,7 @@ using engine::Http;
 using engine::HttpRequest;
 using engine::HttpResult;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Pumps like the frame loop would until `done` holds; false if it never did.
@@ -305,6 +306,42 @@ TEST_F(HttpTest, FailuresCompleteWithTheirCause) {
             EXPECT_THAT(result.error, HasSubstr(c.errorAlsoHolds));
         }
         EXPECT_EQ(result.body, c.body);
+    }
+}
+
+// Failure texts reach logs and reports: they name the address without its query, which may
+// carry device ids or a person's details.
+TEST_F(HttpTest, FailuresNameTheAddressWithoutItsQuery) {
+    server.ServeNeverAnswering("/hang");
+    server.ServeClosingMidReply("/cut", "first part", 1000);
+    const int unused = TestHttpServer::UnusedPort();
+    ASSERT_GT(unused, 0);
+    const std::string query = "?id=device-7&android_id=a1#top";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(unused) + "/x";
+    const std::string big(4096, 'z');
+    server.ServeText("/big", big, 200, "application/octet-stream");
+    struct Case {
+        const char* name;
+        std::string address;
+        double timeout;
+        std::size_t maxBytes;
+    };
+    const Case cases[] = {
+        {"connection refused", refused, 0, 0},
+        {"never answering", server.Url("/hang"), 0.3, 0},
+        {"closed mid-reply", server.Url("/cut"), 0, 0},
+        {"too large", server.Url("/big"), 0, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Get(c.address + query);
+        if (c.timeout > 0) request.timeoutSeconds = c.timeout;
+        if (c.maxBytes > 0) request.maxBytes = c.maxBytes;
+        const HttpResult result = Fetch(request);
+        ASSERT_FALSE(result.ok);
+        EXPECT_THAT(result.error, HasSubstr("(" + c.address + ")"));
+        EXPECT_THAT(result.error, Not(HasSubstr("device-7")));
+        EXPECT_THAT(result.error, Not(HasSubstr("?")));
     }
 }
 

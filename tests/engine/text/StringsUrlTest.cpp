@@ -56,6 +56,15 @@ TEST(Join, PutsSeparatorBetweenParts) {
     EXPECT_EQ(Join(views, ", "), "1, 2, 3");
 }
 
+TEST(Concat, JoinsThePartsInOrder) {
+    const std::string owned = "owned";
+    EXPECT_EQ(Concat({}), "");
+    EXPECT_EQ(Concat({"(", std::to_string(3), ", ", owned, ")"}), "(3, owned)");
+    EXPECT_EQ(Concat({"", "a", ""}), "a");
+    // Embedded zero bytes are text like any other.
+    EXPECT_EQ(Concat({std::string_view("a\0b", 3), "c"}), std::string("a\0bc", 4));
+}
+
 TEST(Replace, ReplacesEveryOccurrenceOnce) {
     struct Case {
         const char* text;

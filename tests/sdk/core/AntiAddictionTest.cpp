@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/crypto/Crypto.h"
 #include "framework/Storage.h"
 #include "sdk/core/CommFun.h"
 #include "sdk/core/DataTimeHelper.h"
@@ -254,6 +255,29 @@ TEST_F(AntiAddictionTest, AdultsAreNotWatchedAndExactlySeventeenYearsIsAMinor) {
         }
         // Verified players are never counted.
         EXPECT_EQ(Counted(), 0);
+    }
+}
+
+// A record written by an earlier version (the gateway's reply, the name, the whole number)
+// is cut down to the birth year on the first check; the next run decides the same.
+TEST_F(AntiAddictionTest, EarlierFullIdentityRecordIsCutDownToTheBirthYear) {
+    const Json old{{"error_code", 0},
+                   {"result", {{"isok", true}}},
+                   {"realname", "张 三"},
+                   {"idcard", IdCard(2014)}};
+    Storage::setBool(LOCALKEY::VERIFIED, true);
+    Storage::setString("rumqo", vantrel::CommFun::Base64Encode(old.dump()));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        NewRun();
+        VantrelSDK::_execAntiAddiction();
+        StepSeconds(2.5);
+        ASSERT_EQ(prompts_.size(), 1u);
+        EXPECT_TRUE(prompts_[0].isMinor);
+        const std::optional<std::string> text =
+            engine::Base64Decode(Storage::getString("rumqo", ""));
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(Json::parse(*text, nullptr, false), Json({{"idcard", "******2014"}}));
     }
 }
 

@@ -306,7 +306,7 @@ TEST_F(CommHttpComTest, RefusedConnectionAndNoServerDoNotHang) {
     Finish(none);
     ASSERT_EQ(none.calls.size(), 1u);
     ASSERT_TRUE(none.calls[0].err);
-    EXPECT_EQ(none.calls[0].err->rfind("no server address: /regist?", 0), 0u);
+    EXPECT_EQ(*none.calls[0].err, "no server address: /regist") << "no query, no device ids";
     EXPECT_EQ(server_->RequestCount(), 0u);
 }
 
@@ -423,12 +423,14 @@ TEST_F(CommHttpComTest, ReplyHandlingTable) {
     EXPECT_EQ(commands_.size(), 1u);
 }
 
-TEST_F(CommHttpComTest, ReportedAddressIsCutTo100Characters) {
-    const std::string base = server_->BaseUrl() + "/syn?";
+// The API server's own addresses too: their query carries the device ids.
+TEST_F(CommHttpComTest, ReportedAddressLosesItsQueryAndIsCutTo100Characters) {
+    const std::string base = server_->BaseUrl() + "/syn/";
     const std::string url150 = base + std::string(150 - base.size(), 'a');
     const std::string url100 = base + std::string(100 - base.size(), 'b');
-    CommHttpCom::onRsp(url150, nullptr, std::nullopt, "oops");
-    CommHttpCom::onRsp(url100, nullptr, std::nullopt, "oops");
+    ASSERT_TRUE(CommHttpCom::IsApiServerAddress(url150));
+    CommHttpCom::onRsp(url150 + "?id=device-7&android_id=a1", nullptr, std::nullopt, "oops");
+    CommHttpCom::onRsp(url100 + "?id=device-7&ht_uid=9", nullptr, std::nullopt, "oops");
     std::vector<nlohmann::json> reports;
     for (const auto& e : Events())
         if (e["event"] == "pb_dl_http_err") reports.push_back(e);

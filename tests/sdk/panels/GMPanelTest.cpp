@@ -216,7 +216,9 @@ TEST_F(GMPanelTest, TheInformationLinesShowTheSecretsOnlyAsAsterisks) {
                   "1.2.0 | G-" + vantrel::VantrelSDK::GameVersion);
         EXPECT_NE(TextAt("GMPanel/UI/Body/UserInfoTex").find(" 邀请码:ABC123 VivoID:"),
                   std::string::npos);
-        if (!c.wxSecret.empty()) EXPECT_FALSE(Logged(c.wxSecret));
+        if (!c.wxSecret.empty()) {
+            EXPECT_FALSE(Logged(c.wxSecret));
+        }
         Panel()->hide(false);
         Settle();
     }

@@ -205,10 +205,8 @@ TEST_F(VerifiedPanelTest, AnswersDecideWhatHappens) {
         ASSERT_TRUE(text.has_value());
         const Json stored = Json::parse(*text, nullptr, false);
         ASSERT_TRUE(stored.is_object());
-        EXPECT_EQ(stored["idcard"], kCardNo);
-        EXPECT_EQ(stored["realname"], kName);
-        EXPECT_EQ(stored["result"]["isok"], true);
-        EXPECT_EQ(vantrel::VerifiedData({std::nullopt, stored}).idcard(), kCardNo);
+        // Only the birth year the age rule reads: neither the name nor the number.
+        EXPECT_EQ(stored, Json({{"idcard", "******1949"}}));
     }
     ExpectNothingPrivateWritten();
 }

@@ -87,7 +87,9 @@ TEST_F(ApprenticeTxPanelTest, TiersAreComparedInWholeFen) {
         // Affordable tiers reach the video (closed early here: 2); the others report 1.
         EXPECT_EQ(results.back(), (std::pair<std::string, std::string>{c.affordable ? "2" : "1",
                                                                        std::to_string(c.tierFen)}));
-        if (!c.affordable) EXPECT_EQ(Toast(), vantrel::Language::G_INSUFFICIENT_BALANCE());
+        if (!c.affordable) {
+            EXPECT_EQ(Toast(), vantrel::Language::G_INSUFFICIENT_BALANCE());
+        }
         panel->hide(false);
         Settle();
     }

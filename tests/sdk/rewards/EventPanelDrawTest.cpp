@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, EventPanelDrawCase,
                                            DrawCase{"GuogKillEnterPanel", -80, 230, Warm},
                                            DrawCase{"GuogKillTxPanel", 60, 240, Light},
                                            DrawCase{"SignInPanel", -240, 320, Light}),
-                         [](const ::testing::TestParamInfo<DrawCase>& info) {
-                             return std::string(info.param.panel);
+                         [](const ::testing::TestParamInfo<DrawCase>& test) {
+                             return std::string(test.param.panel);
                          });
 
 }  // namespace
