@@ -61,6 +61,8 @@ class HudLayout : public testing_support::Drawn<ScreensFixture> {
   protected:
     void BeforeScene() override {
         engine::Input::Reset();
+        // The HUD's captions come from the text table.
+        vantrel::Language::Init();
         vantrel::RewardPopups::RegisterTemplates();
         vantrel::SurpriseBtnCompt::RegisterTemplate();
         vantrel::CqgBtnCompt::RegisterTemplate();
@@ -92,6 +94,8 @@ TEST_F(HudLayout, TheHudWithTheRewardRowFitsAndNoButtonsOverlap) {
     int shown = 0;
     for (const auto& b : hud->redBagBtnList) shown += b->activeInHierarchy();
     EXPECT_EQ(shown, 5);
+    // The SDK's start is over: the balance button shows its new-player tip.
+    vantrel::EventMgr::ins().send(vantrel::EVENT_KEY::INIT_OVER);
     hud->refreshJump(true);
     Step(1);
     CheckAtEverySize(*this, "hud", [this] { return hud->transform(); });
@@ -170,37 +174,36 @@ TEST_P(ScreenLayoutCase, FitsAtEveryWindowSize) {
     CheckAtEverySize(*this, c.name, c.root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutCase,
-                         ::testing::Values(ScreenCase{"win",
-                                                      [](ScreenLayout& f, GameControll* gc) {
-                                                          gc->StartLevel(1);
-                                                          gc->gameStar = 3;
-                                                          gc->score = 3210;
-                                                          gc->GameOver(true);
-                                                          f.Frames(80);
-                                                      },
-                                                      NewUi},
-                                           ScreenCase{"revive",
-                                                      [](ScreenLayout& f, GameControll* gc) {
-                                                          gc->StartLevel(1);
-                                                          gc->moveStep = 0;
-                                                          gc->GameOver(false);
-                                                          f.Frames(30);
-                                                      },
-                                                      NewUi},
-                                           ScreenCase{"pause",
-                                                      [](ScreenLayout& f, GameControll* gc) {
-                                                          gc->StartLevel(1);
-                                                          f.Frames(200);
-                                                          engine::Templates::Instantiate(
-                                                              "PanelPause",
-                                                              LayerControl::OnlyUi.get());
-                                                          f.Frames(20);
-                                                      },
-                                                      OnlyUi}),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenLayoutCase,
+    ::testing::Values(ScreenCase{"win",
+                                 [](ScreenLayout& f, GameControll* gc) {
+                                     gc->StartLevel(1);
+                                     gc->gameStar = 3;
+                                     gc->score = 3210;
+                                     gc->GameOver(true);
+                                     f.Frames(80);
+                                 },
+                                 NewUi},
+                      ScreenCase{"revive",
+                                 [](ScreenLayout& f, GameControll* gc) {
+                                     gc->StartLevel(1);
+                                     f.Frames(200);  // the goal board leaves first
+                                     gc->moveStep = 0;
+                                     gc->GameOver(false);
+                                     f.Frames(30);
+                                 },
+                                 NewUi},
+                      ScreenCase{"pause",
+                                 [](ScreenLayout& f, GameControll* gc) {
+                                     gc->StartLevel(1);
+                                     f.Frames(200);
+                                     engine::Templates::Instantiate("PanelPause",
+                                                                    LayerControl::OnlyUi.get());
+                                     f.Frames(20);
+                                 },
+                                 OnlyUi}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace screens_tests
