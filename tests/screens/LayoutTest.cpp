@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  NewUi},
                       ScreenCase{"revive",
                                  [](ScreenLayout& f, GameControll* gc) {
-                                     gc->StartLevel(1);
-                                     f.Frames(200);  // the goal board leaves first
+                                     gc->StartLevel(2);  // no tutorial over the board
+                                     f.Frames(200);      // the goal board leaves first
                                      gc->moveStep = 0;
                                      gc->GameOver(false);
                                      f.Frames(30);
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      f.Frames(20);
                                  },
                                  OnlyUi}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScreenCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace screens_tests

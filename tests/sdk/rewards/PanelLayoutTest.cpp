@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "TxOKPanel", [](vantrel::TxOKCompt& p) { p.setAmount(30); });
                   }},
         PanelCase{"StepHelpPanel", nullptr}),
-    [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.panel); });
+    [](const ::testing::TestParamInfo<PanelCase>& c) { return std::string(c.param.panel); });
 
 // The target-amount panel's invitation caption is the longest one ("还差一点就可以提现了"):
 // it stays on one line inside its button.
