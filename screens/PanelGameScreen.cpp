@@ -45,7 +45,7 @@ bool LevelOver() {
 }
 
 // Booster bar heights above the bottom with and without the reward row under it.
-constexpr float kSkillYWithRow = 205.f;
+constexpr float kSkillYWithRow = 216.f;
 constexpr float kSkillYWithoutRow = 130.f;
 // Goal widgets side by side in their box.
 constexpr float kGoalSpacing = 128.f;
@@ -462,6 +462,16 @@ void PanelGameScreen::refreshBtn() {
             skillParent ? skillParent->gameObject()->rectTransform() : nullptr) {
         const bool row = redBagParent && redBagParent->gameObject()->activeSelf();
         bar->anchoredPosition = {bar->anchoredPosition.x, row ? kSkillYWithRow : kSkillYWithoutRow};
+        // The raised bar takes the mascot's place above it: the mascot then stands in the gap
+        // between the two middle boosters.
+        engine::Transform* cat = transform()->Find("CatSpine");
+        engine::RectTransform* self = gameObject()->rectTransform();
+        if (cat && cat->IsRect() && self) {
+            auto* place = static_cast<engine::RectTransform*>(cat);
+            if (!mascotHome_) mascotHome_ = place->anchoredPosition;
+            const float inBar = kSkillYWithRow - self->rect().height * 0.5f;
+            place->anchoredPosition = row ? engine::Vector2{0, inBar} : *mascotHome_;
+        }
     }
 }
 
@@ -490,12 +500,15 @@ void PanelGameScreen::packSideButtons() {
             if (!b) continue;
             if (b->IsRect()) static_cast<engine::RectTransform*>(b.get())->ApplyLayout();
             sideSlotsX_.push_back(b->position().x);
+            sideSlotsY_.push_back(b->position().y);
         }
     }
+    // The places form a column beside the board, so a shown button takes the k-th place's
+    // height too; in a row (one height) that is the same as keeping its own.
     size_t k = 0;
     for (const auto& b : sideButtons) {
         if (!b || !b->gameObject()->activeInHierarchy()) continue;
-        if (k < sideSlotsX_.size()) b->set_position({sideSlotsX_[k], b->position().y, 0});
+        if (k < sideSlotsX_.size()) b->set_position({sideSlotsX_[k], sideSlotsY_[k], 0});
         ++k;
     }
 }

@@ -4,6 +4,7 @@
 // drawer and the board's touch surface, the reward-feature row, the hint finger and the
 // skip-settlement button. The board pushes every value in; the HUD keeps only the goals.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "board/PanelGame.h"
@@ -108,6 +109,8 @@ class PanelGameScreen : public PanelGame {
     void packSideButtons();
     bool started_ = false;
     std::vector<float> sideSlotsX_;
+    std::vector<float> sideSlotsY_;
+    std::optional<engine::Vector2> mascotHome_;
     void _setMoveText();
     void updateCollectNum(const std::any& goalId);
     void RelayoutGoals();

@@ -42,6 +42,24 @@ constexpr int kLayersOrder = 100;
 // The star bar's width and the fills of its three stars.
 constexpr float kBarWidth = 500.f;
 constexpr std::array<float, 3> kStarFills{0.22f, 0.33f, 0.46f};
+// The reward-feature row along the bottom edge: each button's box is its round face with the
+// caption under it; the arch lifts the middle ones by up to 16.
+constexpr float kRowY = 66.f;
+constexpr float kRowWidth = 660.f;
+constexpr Vector2 kRewardBox{110, 124};
+constexpr float kRewardFace = 84.f;
+constexpr float kCaptionHeight = 30.f;
+// The boosters leave a gap in the middle where the mascot stands when the row lifts the bar.
+constexpr float kBarSpan = 660.f;
+constexpr std::array<float, 4> kBoosterX{-255.f, -120.f, 120.f, 255.f};
+// The side buttons stand in a column in the margin right of the board, from the top-left
+// corner, small enough for the margin; the score bar's row above has no room for them.
+constexpr float kSideX = 684.f;
+constexpr float kSideTopY = -520.f;
+constexpr float kSideStep = 130.f;
+constexpr float kSideScale = 0.7f;
+constexpr Vector2 kJumpPlace{-120, -376};
+constexpr Vector2 kJumpSize{160, 56};
 
 struct BoosterLook {
     const char* icon;
@@ -160,7 +178,8 @@ GameObject* SdkButton(const std::string& name, Transform* parent, Vector2 positi
 }
 
 void BuildFeatureButtons(PanelGameScreen* hud, Transform* root, vantrel::LangCompt_Cat1* cat1) {
-    GameObject* row = Node("redBagParent", root, {0, 62}, {620, 110}, kBottom);
+    GameObject* row =
+        Node("redBagParent", root, {0, kRowY}, {kRowWidth, kRewardBox.y + 24}, kBottom);
     hud->redBagParent = row->transform();
     struct Feature {
         const char* name;
@@ -177,26 +196,41 @@ void BuildFeatureButtons(PanelGameScreen* hud, Transform* root, vantrel::LangCom
     engine::Ref<PanelGameScreen> h = hud;
     for (const Feature& f : features) {
         auto click = f.click;
+        // The button's box holds its round face and, under it, its caption, so the caption
+        // takes the tap too and never runs under the face or the next button.
         engine::Button* b =
-            ButtonNode(f.name, row->transform(), "reward_button", {0, 0}, {96, 96}, [h, click] {
+            ButtonNode(f.name, row->transform(), "mask_black", {0, 0}, kRewardBox, [h, click] {
                 if (h) (h.get()->*click)();
             });
-        Bind(cat1, Label("imageFont", b->transform(), "", 24, {0, -52}, {120, 30}, kWhite), f.text);
-        Bind(cat1, Label("Text", b->transform(), "", 24, {0, -52}, {120, 30}), f.text);
+        b->gameObject()->GetComponent<engine::Image>()->set_color({0, 0, 0, 0});
+        const float faceY = (kRewardBox.y - kRewardFace) / 2;
+        engine::Image* face = ImageNode("Face", b->transform(), "reward_button", {0, faceY},
+                                        {kRewardFace, kRewardFace});
+        face->raycastTarget = false;
+        b->targetGraphic = face;
+        const Vector2 captionAt{0, -kRewardBox.y / 2 + kCaptionHeight / 2};
+        const Vector2 caption{kRewardBox.x, kCaptionHeight};
+        engine::Text* font = Label("imageFont", b->transform(), "", 24, captionAt, caption, kWhite);
+        font->fontStyle = engine::FontStyle::Bold;
+        auto* outline = font->gameObject()->AddComponent<engine::Outline>();
+        outline->effectColor = {0.62f, 0.16f, 0.08f, 1};
+        outline->effectDistance = {2, -2};
+        Bind(cat1, font, f.text);
+        Bind(cat1, Label("Text", b->transform(), "", 24, captionAt, caption), f.text);
         hud->redBagBtnList.emplace_back(b->gameObject());
     }
     // Side buttons of the SDK's envelope features: the SDK's own template where the cash
     // features registered one (it shows or hides itself), a hidden place-holder otherwise.
     const char* sides[] = {"JitterBtn", "SurpriseBtn", "CqgBtn", "KefuBtn"};
     for (int i = 0; i < 4; ++i) {
-        // Right to left under the goals, clear of the mascot on the left.
-        const Vector2 at{656.f - 92.f * i, -330};
+        const Vector2 at{kSideX, kSideTopY - kSideStep * static_cast<float>(i)};
         GameObject* side = SdkButton(sides[i], root, at);
         if (!side) {
             side = ImageNode(sides[i], root, "side_button", at, {80, 80})->gameObject();
             side->SetActive(false);
         }
         side->rectTransform()->anchorMin = side->rectTransform()->anchorMax = {0, 1};
+        side->transform()->set_localScale({kSideScale, kSideScale, 1});
         hud->sideButtons.emplace_back(side->transform());
     }
     // The balance button of the cash features, top right; the envelope fly-in lands on it.
@@ -278,11 +312,11 @@ GameObject* BuildHud(Transform* parent) {
     BuildStarBar(hud, root);
     BuildFeatureButtons(hud, root, cat1);
 
-    GameObject* bar = Node("skillParent", root, {0, 130}, {640, 150}, kBottom);
+    GameObject* bar = Node("skillParent", root, {0, 130}, {kBarSpan, 150}, kBottom);
     hud->skillParent = bar->transform();
     std::vector<skillButton*> boosters;
     for (int type = 1; type <= 4; ++type) {
-        skillButton* b = BuildBooster(bar->transform(), type, -240.f + 160.f * (type - 1));
+        skillButton* b = BuildBooster(bar->transform(), type, kBoosterX[type - 1]);
         hud->propObj.emplace_back(b->transform());
         boosters.push_back(b);
     }
@@ -309,13 +343,14 @@ GameObject* BuildHud(Transform* parent) {
     CatSpine::Build(root);
     FlyRedBag::Build(root);
 
-    engine::Button* jump = ButtonNode("JumpBtn", root, "ui/button", {-115, 58}, {190, 80},
+    // Top right, between the score slot and the board: the bottom edge holds the reward row.
+    engine::Button* jump = ButtonNode("JumpBtn", root, "ui/button", kJumpPlace, kJumpSize,
                                       [h = engine::Ref<PanelGameScreen>(hud)] {
                                           if (h) h->onBtnJump();
                                       });
-    jump->gameObject()->rectTransform()->anchorMin = {1, 0};
-    jump->gameObject()->rectTransform()->anchorMax = {1, 0};
-    Bind(cat1, Label("Text", jump->transform(), "", 34, {0, 4}, {180, 60}, kWhite),
+    jump->gameObject()->rectTransform()->anchorMin = {1, 1};
+    jump->gameObject()->rectTransform()->anchorMax = {1, 1};
+    Bind(cat1, Label("Text", jump->transform(), "", 32, {0, 2}, kJumpSize - Vector2{16, 8}, kWhite),
          ELang_Cat1::GAME_JUMP);
     hud->m_jumpButton = jump->transform();
 

@@ -147,6 +147,9 @@ class CommFun {
     // Fen as a yuan text from the integer itself: no trailing zeros, "." as the point (30 gives
     // "0.3", 100 gives "1", 5 gives "0.05", -129 gives "-1.29").
     static std::string FenToYuanText(int fen);
+    // Fen as the yuan text money is shown in: always two decimals, from the integer itself
+    // (30 gives "0.30", 100 gives "1.00", -129 gives "-1.29").
+    static std::string YuanF2Text(std::int64_t fen);
     // The text read as an int of fen; missing or bad text gives 0.
     static float ConvertToYuan(std::string_view fen);
     // Yuan x 100 rounded to the nearest fen, halves to the even neighbour; not finite or out

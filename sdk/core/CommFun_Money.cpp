@@ -91,6 +91,17 @@ std::string CommFun::FenToYuanText(int fen) {
     return text;
 }
 
+std::string CommFun::YuanF2Text(std::int64_t fen) {
+    // The magnitude as unsigned: the most negative value has no positive counterpart.
+    const std::uint64_t magnitude =
+        fen < 0 ? 0 - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
+    const int cents = static_cast<int>(magnitude % 100);
+    std::string text = engine::Concat({fen < 0 ? "-" : "", std::to_string(magnitude / 100), "."});
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    return text;
+}
+
 float CommFun::ConvertToYuan(std::string_view fen) {
     return ConvertToYuan(Str2Int(fen));
 }

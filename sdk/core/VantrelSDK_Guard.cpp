@@ -275,7 +275,7 @@ void VantrelSDK::_auth(AuthCallback onComplet, int amount) {
     }
     int fen = amount;
     if (fen == 0 && services().redBagTargetAmount) fen = services().redBagTargetAmount();
-    const std::string yuan = engine::FormatFloat(CommFun::ConvertToYuan(fen));
+    const std::string yuan = CommFun::YuanF2Text(fen);
     UIMgr::showUI(
         "PromptPanel",
         [yuan](UIPanelAccess& panel) {

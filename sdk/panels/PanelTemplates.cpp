@@ -1,5 +1,6 @@
 #include "sdk/panels/PanelTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,8 @@ using engine::Vector2;
 
 constexpr std::string_view kArtRoot = "vantrel/";
 constexpr Vector2 kCloseIconSize{72, 72};
+// The smallest a button's caption shrinks to before it would leave the button.
+constexpr int kButtonMinFont = 20;
 
 engine::RectTransform* Place(engine::GameObject* go, Vector2 position, Vector2 size) {
     engine::RectTransform* rt = go->rectTransform();
@@ -125,8 +128,17 @@ engine::Button* PanelTemplates::Button(engine::Transform* parent, std::string_vi
     button->targetGraphic = image;
     const engine::Color ink =
         style == PanelButtonStyle::Confirm ? engine::Color{1, 1, 1, 1} : Palette(theme).ink;
-    Label(go->transform(), "Text", label, 36, {0, 2}, {size.x - 16, size.y - 8}, ink);
+    OneLine(Label(go->transform(), "Text", label, 36, {0, 2}, {size.x - 16, size.y - 8}, ink),
+            kButtonMinFont);
     return button;
+}
+
+void PanelTemplates::OneLine(engine::Text* label, int minSize) {
+    if (!label) return;
+    label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = label->fontSize;
+    label->resizeTextMinSize = std::min(minSize, label->fontSize);
 }
 
 engine::Button* PanelTemplates::CloseIcon(engine::Transform* parent, std::string_view name,

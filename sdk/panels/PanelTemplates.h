@@ -65,7 +65,9 @@ class PanelTemplates {
                                std::string_view text, int size, engine::Vector2 position,
                                engine::Vector2 box, engine::Color color,
                                engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-    // A sliced button with its label child "Text".
+    // Keeps a label on one line: past its box it shrinks (down to `minSize`), never wraps.
+    static void OneLine(engine::Text* label, int minSize);
+    // A sliced button with its label child "Text", kept on one line.
     static engine::Button* Button(engine::Transform* parent, std::string_view name,
                                   std::string_view label, PanelTheme theme, PanelButtonStyle style,
                                   engine::Vector2 position, engine::Vector2 size = {240, 88});

@@ -50,18 +50,9 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
-// Fen as a yuan number without float noise: 300 "3", 150 "1.5", 5 "0.05".
+// Fen as the shown yuan text, two decimals from the integer itself.
 std::string YuanText(int fen) {
-    const bool negative = fen < 0;
-    const long long magnitude = negative ? -static_cast<long long>(fen) : fen;
-    std::string text = std::to_string(magnitude / 100);
-    const long long cents = magnitude % 100;
-    if (cents != 0) {
-        text += '.';
-        text += static_cast<char>('0' + cents / 10);
-        if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
-    }
-    return negative ? "-" + text : text;
+    return CommFun::YuanF2Text(fen);
 }
 
 std::optional<std::size_t> TypeIndex(std::string_view type, std::size_t known) {

@@ -33,7 +33,7 @@ void SpeedUpItem::init(const std::map<std::string, std::string>& data) {
     _data = data;
     CommFun::SetLabel(Lb_Name, Value(_data, "name"));
     // Whole fen: the yuan text never shows a binary rounding such as 1.4999.
-    const std::string yuan = CommFun::FenToYuanText(CommFun::Str2Int(Value(_data, "amount")));
+    const std::string yuan = CommFun::YuanF2Text(CommFun::Str2Int(Value(_data, "amount")));
     CommFun::SetLabel(Lb_SpeedUpTips, Language::G_REDVIEW_SPEEDUP_ITEM_TEXT(),
                       std::optional<std::string_view>(yuan));
 }

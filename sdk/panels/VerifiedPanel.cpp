@@ -127,8 +127,10 @@ engine::GameObject* Build(engine::Transform* parent, PanelTheme theme) {
         image->type = engine::Image::Type::Simple;
     }
     if (auto* label =
-            confirm->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>())
+            confirm->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()) {
         label->fontSize = 42;
+        PanelTemplates::OneLine(label, 20);
+    }
     OnClick(confirm, ref, [](VerifiedPanel& p) { p.onConfirmBtn(); });
 
     // Filled from the text table on every opening.

@@ -106,11 +106,12 @@ void RegisterRows() {
             row->checkBtn->onClick.AddListener(
                 engine::Delegate<void()>::Bind(row, &MyApprenticeItem::onClickBtn));
             // The stock button caption is sized for wide buttons.
-            row->checkBtn->transform()
-                ->Find("Text")
-                ->gameObject()
-                ->GetComponent<engine::Text>()
-                ->fontSize = 26;
+            engine::Text* caption = row->checkBtn->transform()
+                                        ->Find("Text")
+                                        ->gameObject()
+                                        ->GetComponent<engine::Text>();
+            caption->fontSize = 26;
+            PanelTemplates::OneLine(caption, 18);
             return row->gameObject();
         });
         engine::Templates::Register(

@@ -184,6 +184,7 @@ void BuildLadderCommon(RedBagLadder* panel, PanelFrame& frame, PanelTheme theme,
         panel->Lbs_TaskBtnText[i] =
             go->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
         panel->Lbs_TaskBtnText[i]->fontSize = 28;
+        PanelTemplates::OneLine(panel->Lbs_TaskBtnText[i].get(), 20);
     }
     panel->Lb_Waring = PanelTemplates::Label(body, "Lb_Waring", "", 32, {0, taskTop - kTaskPitch},
                                              {560, 200}, palette.accent);
@@ -204,6 +205,7 @@ void BuildLadderCommon(RedBagLadder* panel, PanelFrame& frame, PanelTheme theme,
     tx->onClick.AddListener(Click::Bind(panel, &RedBagLadder::onTxClick));
     panel->Lb_BtnText = tx->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
     panel->Lb_BtnText->fontSize = 40;
+    PanelTemplates::OneLine(panel->Lb_BtnText.get(), 20);
     auto* video =
         PanelTemplates::Picture(tx->transform(), "AdIcon",
                                 PanelTemplates::Sprite(theme, "ladder_video"), {-140, 4}, {52, 40});
@@ -259,7 +261,10 @@ engine::GameObject* BuildNewLadder(engine::Transform* parent, PanelTheme theme) 
                                                {200, 30}, {1, 1, 1, 1});
     engine::Button* share = PanelTemplates::Button(w, "BtnShareFriend", "邀请好友", theme,
                                                    PanelButtonStyle::Cancel, {215, -44}, {150, 62});
-    share->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->fontSize = 26;
+    engine::Text* shareText =
+        share->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+    shareText->fontSize = 26;
+    PanelTemplates::OneLine(shareText, 18);
     share->onClick.AddListener(Click::Bind(panel, &RedBagBalanceNewCompt::onShareToFriend));
     panel->BtnShareFriend = engine::Ref<engine::GameObject>(share->gameObject());
     engine::Button* target = PanelTemplates::Button(
@@ -267,6 +272,7 @@ engine::GameObject* BuildNewLadder(engine::Transform* parent, PanelTheme theme) 
     panel->Lb_BtnTxText =
         target->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
     panel->Lb_BtnTxText->fontSize = 28;
+    PanelTemplates::OneLine(panel->Lb_BtnTxText.get(), 18);
     target->onClick.AddListener(Click::Bind(panel, &RedBagBalanceNewCompt::onTx2BtnClick));
     panel->BtnTx2 = engine::Ref<engine::GameObject>(target->gameObject());
     target->gameObject()->SetActive(false);

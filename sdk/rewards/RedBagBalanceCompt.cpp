@@ -31,8 +31,9 @@ void RedBagBalanceCompt::onShow() {
 }
 
 void RedBagBalanceCompt::updateView() {
-    CommFun::SetLabel(Lb_Balance, Language::G_BALANCE1(),
-                      static_cast<double>(CommFun::ConvertToYuan(SDKManager::GetBalance())));
+    CommFun::SetLabel(
+        Lb_Balance, Language::G_BALANCE1(),
+        std::optional<std::string_view>(CommFun::YuanF2Text(SDKManager::GetBalance())));
     const ConfigData* config = VantrelSDK::Config();
     const bool videoIcon = config && config->IsLadderTXNeedAd() && !config->IsHideVideoIcon();
     for (const auto& icon : AdIcons) SetShown(icon, videoIcon);

@@ -35,7 +35,7 @@ using StorageMgr::Storage;
 constexpr std::string_view kGuogOpen = "GuogOpen";
 
 std::string Yuan(int fen) {
-    return CommFun::FormatNumber(static_cast<double>(CommFun::ConvertToYuan(fen)), "F2");
+    return CommFun::YuanF2Text(fen);
 }
 
 int TargetAmount() {
@@ -105,7 +105,7 @@ void RedBagBalanceNewCompt::onShow() {
 void RedBagBalanceNewCompt::updateView() {
     const int balance = SDKManager::GetBalance();
     CommFun::SetLabel(Lb_Balance, Language::G_BALANCE1(),
-                      static_cast<double>(CommFun::ConvertToYuan(balance)));
+                      std::optional<std::string_view>(CommFun::YuanF2Text(balance)));
     const int target = TargetAmount();
     if (target <= 0) return;
     const float p = static_cast<float>(balance) / static_cast<float>(target);
@@ -120,7 +120,7 @@ void RedBagBalanceNewCompt::updateView() {
     ShowObject(ImageYuan, below);
     ShowObject(BtnTx2, !below);
     CommFun::SetLabel(Lb_BtnTxText, Language::G_TI_Y(),
-                      static_cast<double>(CommFun::ConvertToYuan(target)));
+                      std::optional<std::string_view>(CommFun::YuanF2Text(target)));
     const ConfigData* config = VantrelSDK::Config();
     const bool videoIcon = config && config->IsLadderTXNeedAd() && !config->IsHideVideoIcon();
     for (const auto& icon : AdIcons) SetShown(icon, videoIcon);

@@ -56,7 +56,7 @@ void RedBagItem::init(const std::vector<std::string>& cfg) {
         CommFun::SetLabel(Lb_Amount, _amountDisplay);
     } else {
         CommFun::SetLabel(Lb_Amount, Language::G_TX_BALANCE_ITEM_TIPS(),
-                          static_cast<double>(CommFun::ConvertToYuan(_amount)));
+                          std::optional<std::string_view>(CommFun::YuanF2Text(_amount)));
     }
     const int art = _amount > kLargeAmount ? 1 : 0;
     if (Img_Icon) {
@@ -84,7 +84,7 @@ void RedBagItem::_showYTView() {
     Show(Img_Icon, false);
     Show(Lb_Amount, false);
     CommFun::SetLabel(Lb_YTAmount, Language::G_TX_BALANCE_YT_TIPS(),
-                      static_cast<double>(CommFun::ConvertToYuan(_amount)));
+                      std::optional<std::string_view>(CommFun::YuanF2Text(_amount)));
     for (const auto& go : Lb_YT) Show(go, true);
 }
 

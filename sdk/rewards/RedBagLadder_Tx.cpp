@@ -38,7 +38,7 @@ std::string Text(const RedBagLadder::Row& row, std::size_t i) {
 }
 
 std::string Yuan(int fen) {
-    return CommFun::FormatNumber(static_cast<double>(CommFun::ConvertToYuan(fen)), "F2");
+    return CommFun::YuanF2Text(fen);
 }
 
 void Toast(const std::string& text, const std::optional<std::string>& value = std::nullopt) {

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -39,6 +40,7 @@ constexpr engine::Color kInk{0.55f, 0.1f, 0.06f, 1};
 constexpr Vector2 kButtonSize{380, 104};
 constexpr Vector2 kBalanceBtnSize{196, 66};
 constexpr Vector2 kJitterSize{96, 112};
+constexpr Vector2 kTipsSize{226, 34};
 constexpr float kShakeDegrees = 14.f;
 
 GameObject* Node(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
@@ -140,8 +142,10 @@ GameObject* BuildCloseRedBag(Transform* parent, PanelTheme theme) {
     Transform* c = env.content;
     panel->Lb_Title =
         Bold(PanelTemplates::Label(c, "Lb_Title", "", 44, {0, 250}, {440, 64}, kGold));
-    panel->Lb_Tips = PanelTemplates::Label(c, "Lb_Tips", "", 32, {0, 150}, {440, 110}, kCream);
-    panel->Lb_Tips->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    // One line across the envelope: the amount's length must not push a last word (the
+    // "开" of "拆开") onto a line of its own.
+    panel->Lb_Tips = PanelTemplates::Label(c, "Lb_Tips", "", 32, {0, 150}, {540, 60}, kCream);
+    PanelTemplates::OneLine(panel->Lb_Tips.get(), 22);
     GameObject* seal = Node("Btn_Open", c, {0, 4}, {168, 168});
     auto* sealImage = seal->AddComponent<engine::Image>();
     sealImage->sprite = PanelTemplates::Sprite(theme, "hb_seal");
@@ -252,6 +256,20 @@ GameObject* BuildJitterBtn(Transform* parent) {
     return go;
 }
 
+// A passing tip: hides its object once it has been on screen for `seconds` of real time.
+class HideWhenShown : public engine::Component {
+  public:
+    float seconds = 6.f;
+    void OnEnable() override { shown_ = 0; }
+    void Update() override {
+        shown_ += engine::Time::unscaledDeltaTime();
+        if (shown_ >= seconds) gameObject()->SetActive(false);
+    }
+
+  private:
+    float shown_ = 0;
+};
+
 template <class T>
 GameObject* BuildBalanceBtn(Transform* parent, const char* name) {
     const PanelTheme theme = PanelTheme::Normal;
@@ -275,13 +293,18 @@ GameObject* BuildBalanceBtn(Transform* parent, const char* name) {
     compt->Go_jf =
         PanelTemplates::Label(t, "Go_jf", "分", 22, {78, -4}, {30, 30}, kGold)->gameObject();
     compt->Go_jf->SetActive(false);
-    GameObject* tips = Node("TipsIcon", t, {0, -50}, {196, 34});
+    // The new-player tip hangs under the button, flush with its right end (the button sits
+    // at the screen's right edge), and leaves after a few seconds.
+    const float tipsX = (kBalanceBtnSize.x - kTipsSize.x) / 2;
+    GameObject* tips = Node("TipsIcon", t, {tipsX, -50}, kTipsSize);
     auto* tipsBg = tips->AddComponent<engine::Image>();
     tipsBg->set_color({0, 0, 0, 0.35f});
     tipsBg->raycastTarget = false;
+    tips->AddComponent<HideWhenShown>();
     compt->TipsIcon = tips;
-    compt->Lb_Tips =
-        PanelTemplates::Label(tips->transform(), "Lb_Tips", "", 20, {0, 0}, {190, 30}, kCream);
+    compt->Lb_Tips = PanelTemplates::Label(tips->transform(), "Lb_Tips", "", 20, {0, 0},
+                                           kTipsSize - Vector2{10, 4}, kCream);
+    PanelTemplates::OneLine(compt->Lb_Tips.get(), 14);
     return go;
 }
 

@@ -63,21 +63,11 @@ int TargetAmount() {
 }
 
 std::string Yuan(int fen) {
-    const std::string sign = fen < 0 ? "-" : "";
-    const int whole = std::abs(fen) / 100;
-    const int cents = std::abs(fen) % 100;
-    std::string text = sign + engine::FormatInt(whole);
-    if (cents == 0) return text;
-    const bool tenths = cents % 10 == 0;
-    text.append(!tenths && cents < 10 ? ".0" : ".")
-        .append(engine::FormatInt(tenths ? cents / 10 : cents));
-    return text;
+    return CommFun::YuanF2Text(fen);
 }
 
 std::string YuanF2(int fen) {
-    const int cents = std::abs(fen) % 100;
-    return std::string(fen < 0 ? "-" : "") + engine::FormatInt(std::abs(fen) / 100) +
-           (cents < 10 ? ".0" : ".") + engine::FormatInt(cents);
+    return CommFun::YuanF2Text(fen);
 }
 
 std::string Fill(std::string_view templateText, std::string_view value) {

@@ -50,9 +50,9 @@ std::string Template(std::string_view key, std::string_view fallback);
 // Red-envelope balance and target in fen.
 int Balance();
 int TargetAmount();
-// Fen as yuan in the shortest form (30 gives "0.3", 500 gives "5").
+// Fen as the yuan text money is shown in, two decimals (30 gives "0.30", 500 gives "5.00").
 std::string Yuan(int fen);
-// Fen as yuan with two decimals ("0.30").
+// The same; the name the wheel's two-decimal slot labels use.
 std::string YuanF2(int fen);
 // Every "%s" of the template replaced.
 std::string Fill(std::string_view templateText, std::string_view value);

@@ -87,7 +87,8 @@ void SurpriseBoxCompt::_initView() {
         box->countdown_._targetSec = 0;
     });
     const ConfigData* cfg = VantrelSDK::Config();
-    const std::string amount = engine::FormatInt(cfg ? cfg->MHAmount() : 0);
+    // The configured top prize is whole yuan; shown like every other amount.
+    const std::string amount = CommFun::YuanF2Text(std::int64_t{cfg ? cfg->MHAmount() : 0} * 100);
     _updateRemainCount(false);
     CommFun::SetLabel(Lb_AmountTitle, rewards::Template("BALANCE1", "最高可得%s元"), Value(amount));
     CommFun::SetLabel(Lb_AmountTips, rewards::Template("TIPS_10", "开盒最高得%s元"), Value(amount));

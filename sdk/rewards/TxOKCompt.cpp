@@ -29,7 +29,7 @@ void TxOKCompt::onInit() {
 
 void TxOKCompt::setAmount(int amount, bool) {
     CommFun::SetLabel(Lb_Amount, Language::G_BALANCE1(),
-                      static_cast<double>(CommFun::ConvertToYuan(amount)));
+                      std::optional<std::string_view>(CommFun::YuanF2Text(amount)));
 }
 
 void TxOKCompt::share() {

@@ -1,6 +1,6 @@
 #pragma once
-// Money labels: an integer count of fen written as yuan, a plain decimal number without
-// trailing zeros ("0.29", "1.5", "3", "-0.05"). No binary fraction is involved.
+// Money labels: an integer count of fen written as yuan with two decimals ("0.29", "1.50",
+// "3.00", "-0.05"), the one form money is shown in. No binary fraction is involved.
 #include <cstdint>
 #include <string>
 

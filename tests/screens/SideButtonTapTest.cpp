@@ -20,14 +20,17 @@
 namespace screens_tests {
 namespace {
 
-// The side buttons from the right: "JitterBtn" has no template (hidden), "SurpriseBtn" and
-// "CqgBtn" are the SDK's, "KefuBtn" has none either.
+// The side buttons down the board's right margin: "JitterBtn" has no template (hidden),
+// "SurpriseBtn" and "CqgBtn" are the SDK's, "KefuBtn" has none either.
 struct Shown {
     const char* name;
-    float x;  // design x of the place it takes
+    float x, y;  // design position of the place it takes
 };
-constexpr Shown kShown[] = {{"SurpriseBtn", 656}, {"CqgBtn", 564}};
-constexpr float kSideY = 1280 - 330;
+constexpr float kSideX = 684;
+constexpr float kFirstSideY = 1280 - 520;
+constexpr float kSideStep = 130;
+constexpr Shown kShown[] = {{"SurpriseBtn", kSideX, kFirstSideY},
+                            {"CqgBtn", kSideX, kFirstSideY - kSideStep}};
 
 class SideButtonTap : public ScreensFixture {
   protected:
@@ -84,7 +87,7 @@ class SideButtonTap : public ScreensFixture {
             ASSERT_TRUE(side->gameObject()->activeInHierarchy());
             const engine::Vector2 at = DrawnCentre(side);
             EXPECT_NEAR(at.x, s.x, 0.5f);
-            EXPECT_NEAR(at.y, kSideY, 0.5f);
+            EXPECT_NEAR(at.y, s.y, 0.5f);
             const engine::RaycastResult hit = engine::EventSystem::Raycast(at);
             ASSERT_TRUE(hit.isValid()) << "nothing takes the tap";
             EXPECT_EQ(hit.gameObject->name(), s.name);
@@ -109,7 +112,7 @@ TEST_F(SideButtonTap, ATapOnTheDrawnButtonRunsItDuringALevel) {
 TEST_F(SideButtonTap, PackingAfterTheButtonsWereDrawnUsesTheHiddenButtonsPlaces) {
     for (int i = 0; i < static_cast<int>(hud->sideButtons.size()); ++i) {
         auto* rt = static_cast<engine::RectTransform*>(hud->sideButtons[i].get());
-        rt->anchoredPosition = {656.f - 92.f * i, -330};
+        rt->anchoredPosition = {kSideX, kFirstSideY - 1280 - kSideStep * static_cast<float>(i)};
     }
     Step(1);
     hud->checkScoreModel();
@@ -126,7 +129,8 @@ TEST_F(SideButtonTap, AButtonShownLaterTakesItsPlaceAtTheNextShowing) {
     surprise->gameObject()->SetActive(false);
     hud->gameObject()->SetActive(false);
     ShowHud();
-    EXPECT_NEAR(DrawnCentre(Side("CqgBtn")).x, 656, 0.5f) << "alone, it takes the first place";
+    EXPECT_NEAR(DrawnCentre(Side("CqgBtn")).x, kSideX, 0.5f) << "alone, it takes the first place";
+    EXPECT_NEAR(DrawnCentre(Side("CqgBtn")).y, kFirstSideY, 0.5f);
     surprise->gameObject()->SetActive(true);
     hud->gameObject()->SetActive(false);
     ShowHud();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -132,6 +133,20 @@ TEST_F(CommFunMoney, FenToYuan) {
     for (int fen : {1, 7, 29, 53, 57, 113, 1999, 9999, 123456}) {
         EXPECT_EQ(CommFun::ConvertToFen(CommFun::ConvertToYuan(fen)), fen) << fen;
     }
+}
+
+TEST_F(CommFunMoney, ShownYuanAlwaysHasTwoDecimalsFromTheInteger) {
+    struct Case {
+        std::int64_t fen;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0.00"},         {1, "0.01"},
+        {30, "0.30"},        {100, "1.00"},
+        {599, "5.99"},       {530, "5.30"},
+        {-5, "-0.05"},       {-129, "-1.29"},
+        {123456, "1234.56"}, {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"}};
+    for (const Case& c : cases) EXPECT_EQ(CommFun::YuanF2Text(c.fen), c.text) << c.fen;
 }
 
 TEST_F(CommFunMoney, TextToNumbers) {

@@ -512,7 +512,7 @@ TEST_F(AuthTest, PromptNamesTheAmountInYuan) {
         std::string tips;
     };
     // 0 is the envelope's target amount.
-    for (const Case& c : {Case{30, "登录后提现0.3元"}, Case{0, "登录后提现5元"}}) {
+    for (const Case& c : {Case{30, "登录后提现0.30元"}, Case{0, "登录后提现5.00元"}}) {
         SCOPED_TRACE(c.amount);
         prompts_.clear();
         VantrelSDK::_auth(nullptr, c.amount);

@@ -174,13 +174,13 @@ TEST_F(ShopTest, ThePurchaseQuestionNamesThePriceAndItsCornerLeavesWithoutBuying
     UseConfig({{"shopcfg", "10,2,150"}});
     balance_ = 1000;
     OpenShop();
-    EXPECT_EQ(TextAt("ShopPanel/UI/Body/BalanceBar/Lb_Balance"), "10");
+    EXPECT_EQ(TextAt("ShopPanel/UI/Body/BalanceBar/Lb_Balance"), "10.00");
     ItemRow(0)->Find("Btn_Buy")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
     Settle();
     auto* prompt = mgr().getExistUI<vantrel::PromptCompt>("PromptPanel");
     ASSERT_TRUE(prompt);
     std::string question = vantrel::Language::G_TIPS_15();
-    question.replace(question.find("%s"), 2, "1.5");
+    question.replace(question.find("%s"), 2, "1.50");
     EXPECT_EQ(prompt->Lb_Content->text(), vantrel::CommFun::ConverMinganStr(question));
     EXPECT_EQ(prompt->Lb_Confirm->text(), vantrel::Language::G_Prompt_Tips2());
     EXPECT_EQ(prompt->Lb_Close->text(), vantrel::Language::G_Prompt_Tips3());
@@ -190,7 +190,7 @@ TEST_F(ShopTest, ThePurchaseQuestionNamesThePriceAndItsCornerLeavesWithoutBuying
     Settle();
     EXPECT_EQ(balance_, 1000);
     EXPECT_TRUE(grants_.empty());
-    EXPECT_EQ(TextAt("ShopPanel/UI/Body/BalanceBar/Lb_Balance"), "10");
+    EXPECT_EQ(TextAt("ShopPanel/UI/Body/BalanceBar/Lb_Balance"), "10.00");
 }
 
 TEST_F(ShopTest, APressedTwiceConfirmPaysOnceAndTheBalanceLabelFollows) {

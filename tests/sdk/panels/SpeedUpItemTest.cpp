@@ -79,9 +79,9 @@ TEST_F(SpeedUpItemTest, TheAmountShowsInYuanFromWholeFen) {
         const char* fen;
         const char* yuan;
     };
-    const Case cases[] = {{"150", "1.5"},  {"1", "0.01"},       {"0", "0"},
-                          {"200", "2"},    {"12345", "123.45"}, {"29", "0.29"},
-                          {"-5", "-0.05"}, {"abc", "0"},        {"", "0"}};
+    const Case cases[] = {{"150", "1.50"}, {"1", "0.01"},       {"0", "0.00"},
+                          {"200", "2.00"}, {"12345", "123.45"}, {"29", "0.29"},
+                          {"-5", "-0.05"}, {"abc", "0.00"},     {"", "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         SpeedUpItem* row = Row({{"name", "旺财"}, {"amount", c.fen}, {"userIcon", ""}});

@@ -108,7 +108,7 @@ TEST_F(HourlyKillTest, TheSignUpCountsDownToTheFullHourAndOpensTheWithdrawal) {
     EXPECT_TRUE(Storage::getBool("HourlyOpen", false));
     auto* kill = mgr().getExistUI<HourlyKillCompt>("HourlyKillPanel");
     EXPECT_EQ(HourlyKillCompt::_remainCount(), 3);
-    EXPECT_EQ(kill->Lbs_rewardCount[2]->text(), "5元");
+    EXPECT_EQ(kill->Lbs_rewardCount[2]->text(), "5.00元");
 }
 
 TEST_F(HourlyKillTest, EveryReachedWithdrawalUsesAnAttemptAndTheLastResetsTheEvent) {

@@ -83,7 +83,7 @@ TEST_F(LevelRewardTest, AWonLevelPaysIntoTheHudButtonAndTheServer) {
           {"LevelRewardUseCloseRedbagRate", -1},
           {"RewardRBRatio", "0,2,双倍领取"}});
     hudButton_ = HudButton();
-    EXPECT_EQ(HudBalance(), "0");
+    EXPECT_EQ(HudBalance(), "0.00");
     std::vector<std::string> flow;
     SDKManager::LevelReward([&] { flow.push_back("show"); }, [&] { flow.push_back("win screen"); },
                             0);
@@ -97,9 +97,9 @@ TEST_F(LevelRewardTest, AWonLevelPaysIntoTheHudButtonAndTheServer) {
     FinishVideo(/*toTheEnd=*/true);
     // Credited when the video was rewarded; the HUD shows it once the envelopes landed.
     EXPECT_EQ(StorageMgr::Storage::getInt(vantrel::LOCALKEY::RED_BALANCE, -1), drawn * 2);
-    EXPECT_EQ(HudBalance(), "0");
+    EXPECT_EQ(HudBalance(), "0.00");
     Seconds(1.f);
-    EXPECT_EQ(HudBalance(), "0");  // in the air
+    EXPECT_EQ(HudBalance(), "0.00");  // in the air
     Seconds(2.f);
     EXPECT_EQ(HudBalance(), vantrel::YuanText(drawn * 2));
     EXPECT_FALSE(PanelMgr::ins().IsOpened(PanelDefined::RewardRedBagPanel));

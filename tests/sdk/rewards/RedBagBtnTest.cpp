@@ -66,11 +66,11 @@ TEST_F(RedBagBtnTest, TheLabelFollowsTheBalanceAndThePathIsRecorded) {
     Ladder();
     engine::GameObject* button = HudButton();
     EXPECT_EQ(RuntimeData::RedBagBtnPath.value_or(""), "HudCanvas/RedBagBtnNew");
-    EXPECT_EQ(Balance(button), "0");
+    EXPECT_EQ(Balance(button), "0.00");
     ASSERT_EQ(Bag().AddBalance(1234), 1234);
     EXPECT_EQ(Balance(button), "12.34");
     ASSERT_EQ(Bag().AddBalance(-34), -34);
-    EXPECT_EQ(Balance(button), "12");
+    EXPECT_EQ(Balance(button), "12.00");
 }
 
 TEST_F(RedBagBtnTest, TheLadderOpensOncePerTierWhenItsTasksAreMet) {
