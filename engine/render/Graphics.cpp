@@ -528,6 +528,7 @@ int Graphics::clipDepth() {
 Graphics::FrameStats Graphics::lastFrameStats() {
     FrameStats f = S().last;
     f.textCacheEntries = detail::TextCacheSize();
+    f.textLayouts = detail::TextLayoutsLastFrame();
     return f;
 }
 

@@ -169,6 +169,7 @@ class Graphics {
     struct FrameStats {
         int drawCalls = 0;
         int textCacheEntries = 0;
+        int textLayouts = 0;  // texts measured during the frame (unchanged texts reuse theirs)
     };
     static FrameStats lastFrameStats();
 };

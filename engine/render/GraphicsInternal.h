@@ -17,5 +17,7 @@ void ReleaseRenderResources();
 // Drops text images not drawn for a while.
 void TrimTextCache();
 int TextCacheSize();
+// Texts laid out (measured) during the last frame; repeated texts reuse their layout.
+int TextLayoutsLastFrame();
 
 }  // namespace engine::detail

@@ -6,7 +6,9 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -148,6 +150,55 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes,
 
 namespace {
 
+// A number in user units or px ("56", "56.5px"); false for other units and percentages.
+bool PlainLength(std::string_view v, double& out) {
+    if (v.ends_with("px")) v.remove_suffix(2);
+    if (v.empty() || v.size() > 16) return false;
+    char buf[17] = {};
+    v.copy(buf, v.size());
+    char* end = nullptr;
+    out = std::strtod(buf, &end);
+    return end == buf + v.size() && std::isfinite(out) && out > 0;
+}
+
+// The root element's width and height when both are plain lengths, read without parsing the
+// document; anything else is left to the full parse.
+bool HeaderSize(std::string_view text, double& w, double& h) {
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(open + 4, close - open - 4);
+    auto attribute = [&](std::string_view name, double& out) {
+        for (size_t at = tag.find(name); at != std::string_view::npos;
+             at = tag.find(name, at + 1)) {
+            // A whole attribute name, not the end of another one ("stroke-width").
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t q = at + name.size();
+            if (q + 1 >= tag.size() || tag[q] != '=' || (tag[q + 1] != '"' && tag[q + 1] != '\''))
+                return false;
+            size_t end = tag.find(tag[q + 1], q + 2);
+            return end != std::string_view::npos &&
+                   PlainLength(tag.substr(q + 2, end - q - 2), out);
+        }
+        return false;
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
+// The raster size from the file's own size (0 = the file's own, one side keeps the aspect).
+bool SettleSize(double iw, double ih, int& width, int& height) {
+    if (width <= 0 && height <= 0) {
+        width = static_cast<int>(std::lround(iw));
+        height = static_cast<int>(std::lround(ih));
+    } else if (width <= 0 && ih > 0) {
+        width = static_cast<int>(std::lround(iw * height / ih));
+    } else if (height <= 0 && iw > 0) {
+        height = static_cast<int>(std::lround(ih * width / iw));
+    }
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
+}
+
 // Parses an SVG and settles its raster size (0 = the file's own, one side keeps the aspect).
 // nullptr, logged, when it does not parse or has no usable size.
 RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::string_view origin) {
@@ -170,15 +221,7 @@ RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::str
         iw = hasBox ? box.width : 0;
         ih = hasBox ? box.height : 0;
     }
-    if (width <= 0 && height <= 0) {
-        width = static_cast<int>(std::lround(iw));
-        height = static_cast<int>(std::lround(ih));
-    } else if (width <= 0 && ih > 0) {
-        width = static_cast<int>(std::lround(iw * height / ih));
-    } else if (height <= 0 && iw > 0) {
-        height = static_cast<int>(std::lround(ih * width / iw));
-    }
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (!SettleSize(iw, ih, width, height)) {
         Log::Error("Texture: SVG " + std::string(origin) + " has no usable size");
         g_object_unref(handle);
         return nullptr;
@@ -251,22 +294,31 @@ std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, int widt
         Log::Error("Texture: cannot read '" + path + "'");
         return nullptr;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RsvgHandle* handle = ParseSvg(text, width, height, path);
-    if (!handle) return nullptr;
+    auto text = std::make_shared<std::string>((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+    double iw = 0, ih = 0;
+    if (!HeaderSize(*text, iw, ih) || !SettleSize(iw, ih, width, height)) {
+        // Sized by the parser; its document is not kept, only the text to draw from.
+        RsvgHandle* handle = ParseSvg(*text, width, height, path);
+        if (!handle) return nullptr;
+        g_object_unref(handle);
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
     t->name_ = path;
-    t->deferredSvg_ = std::shared_ptr<void>(handle, [](void* h) { g_object_unref(h); });
+    t->deferredSvg_ = std::move(text);
     return t;
 }
 
 void Texture::DrawSvgNow() const {
-    auto handle = std::move(deferredSvg_);
+    auto text = std::static_pointer_cast<std::string>(std::move(deferredSvg_));
     deferredSvg_.reset();
-    if (!DrawSvg(static_cast<RsvgHandle*>(handle.get()), width_, height_, pixels_, name_))
-        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    int w = width_, h = height_;
+    RsvgHandle* handle = ParseSvg(*text, w, h, name_);
+    const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
+    if (handle) g_object_unref(handle);
+    if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -31,9 +31,10 @@ class Texture {
                                            int height = 0, std::string_view origin = "image");
     static std::shared_ptr<Texture> FromSvg(std::string_view svgText, int width = 0, int height = 0,
                                             std::string_view origin = "svg");
-    // Like Load, but an SVG is only parsed and sized now and drawn when its pixels are first
-    // needed, so art no screen shows costs no drawing. A file that does not parse still fails
-    // here; one that parses and then fails to draw logs and stays transparent.
+    // Like Load, but an SVG is only sized now (from its root element's plain width and height,
+    // else by parsing it) and parsed and drawn when its pixels are first needed, so art no
+    // screen shows costs neither. A file that cannot be sized fails here; one that then fails to
+    // parse or draw logs and stays transparent.
     static std::shared_ptr<Texture> LoadDeferred(const std::string& path, int width = 0,
                                                  int height = 0);
 
@@ -88,7 +89,7 @@ class Texture {
     std::string name_;
     // Drawing a deferred SVG fills the pixels of an otherwise constant texture.
     mutable std::vector<std::uint8_t> pixels_;
-    mutable std::shared_ptr<void> deferredSvg_;  // the parsed SVG until it is drawn
+    mutable std::shared_ptr<void> deferredSvg_;  // the SVG text until it is drawn
     std::uint64_t version_ = 1;
     struct Upload_ {
         SDL_Texture* texture = nullptr;
