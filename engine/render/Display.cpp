@@ -25,7 +25,10 @@ struct DisplayState {
     bool minimized = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* surface = nullptr;  // the design surface every frame is drawn into
+    SDL_Texture* surface = nullptr;  // windowed: the design surface every frame is drawn into
+    // Headless: the design surface is this image, the software renderer's own target, so its
+    // pixels can be read and written directly.
+    SDL_Surface* image = nullptr;
     std::uint64_t generation = 1;
     std::uint64_t frames = 0;
     bool eglVariableSet = false;
@@ -172,7 +175,7 @@ void RenderHook() {
     SDL_RenderSetClipRect(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
-    detail::BeginFrame(d.renderer, Screen::kDesignWidth, Screen::kDesignHeight);
+    detail::BeginFrame(d.renderer, Screen::kDesignWidth, Screen::kDesignHeight, d.image);
     d.frameOpen = true;
     detail::RunPasses();
 }
@@ -239,6 +242,8 @@ void Teardown() {
     if (d.surface) SDL_DestroyTexture(d.surface);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.window) SDL_DestroyWindow(d.window);
+    if (d.image) SDL_FreeSurface(d.image);
+    d.image = nullptr;
     d.surface = nullptr;
     d.renderer = nullptr;
     d.window = nullptr;
@@ -263,29 +268,34 @@ bool Open(const DisplayOptions& o, bool headless) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
     if (headless) {
-        rflags |= SDL_RENDERER_SOFTWARE;
+        // Same pixel format as a target texture of the software renderer, so frames come out
+        // the same; nothing is ever presented.
+        d.image = SDL_CreateRGBSurfaceWithFormat(0, Screen::kDesignWidth, Screen::kDesignHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (d.image) d.renderer = SDL_CreateSoftwareRenderer(d.image);
     } else {
-        rflags |= SDL_RENDERER_ACCELERATED;
+        Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_ACCELERATED;
         if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
+        if (!d.renderer)
+            d.renderer = SDL_CreateRenderer(d.window, -1,
+                                            SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (d.renderer)
+            d.surface =
+                SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  Screen::kDesignWidth, Screen::kDesignHeight);
     }
-    d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
-    if (!d.renderer && !headless)
-        d.renderer =
-            SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (d.renderer)
-        d.surface =
-            SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              Screen::kDesignWidth, Screen::kDesignHeight);
-    if (!d.renderer || !d.surface) {
+    if (!d.renderer || (!d.surface && !d.image)) {
         Log::Warning(std::string("Display: no renderer: ") + SDL_GetError());
         Teardown();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetTextureScaleMode(d.surface, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(d.surface, SDL_BLENDMODE_NONE);
+    if (d.surface) {
+        SDL_SetTextureScaleMode(d.surface, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(d.surface, SDL_BLENDMODE_NONE);
+    }
     SDL_GetWindowSize(d.window, &w, &h);
     Screen::SetWindowSize(w, h);
     d.headless = headless;

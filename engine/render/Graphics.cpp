@@ -50,6 +50,9 @@ struct State {
     bool inPass = false;
     Graphics::FrameStats current, last;
     std::vector<SDL_Vertex> scratch;
+    SDL_Surface* pixels = nullptr;  // the target image, when it can be written directly
+    bool directFills = true;
+    SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
 };
 
 State& S() {
@@ -81,6 +84,7 @@ void ApplyClip() {
     if (!s.renderer) return;
     if (s.clips.empty()) {
         s.clipEmpty = false;
+        s.clipPixels = {0, 0, s.width, s.height};
         SDL_RenderSetClipRect(s.renderer, nullptr);
         return;
     }
@@ -92,6 +96,7 @@ void ApplyClip() {
     int yBottom = static_cast<int>(std::ceil(s.height - c.yMin() - 0.5f));
     s.clipEmpty = x1 <= x0 || yBottom <= yTop;
     SDL_Rect r{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+    s.clipPixels = r;
     SDL_RenderSetClipRect(s.renderer, &r);
 }
 
@@ -139,6 +144,50 @@ void Emit(const Texture* texture, const Material* material, const Graphics::Vert
         return;
     }
     ++s.current.drawCalls;
+}
+
+// A blended solid fill written straight into a software target, with the arithmetic of the
+// renderer's own blended fill (premultiplied colour plus the destination times 255 - alpha,
+// each product divided by 255 rounding down) so the pixels are the same; the renderer's fill
+// works a pixel at a time, this loop a vector of bytes at a time. False where it does not
+// apply; the caller then asks the renderer.
+bool BlendFillDirect(const SDL_FRect& rect, Color color) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    if (!s.directFills || !target || target->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_MUSTLOCK(target))
+        return false;
+    // The renderer's float rects become whole pixels by truncation, at least one pixel wide.
+    SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+               std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    SDL_Rect visible;
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&r, &s.clipPixels, &r) || !SDL_IntersectRect(&r, &bounds, &visible))
+        return true;
+    // Queued draws land first: they are under this fill.
+    SDL_RenderFlush(s.renderer);
+    const unsigned a = ToByte(color.a), inva = 255 - a;
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+    // Memory order of ARGB8888 on a little-endian machine: blue, green, red, alpha.
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "byte order of the direct fill");
+    const std::uint8_t add[4] = {static_cast<std::uint8_t>(mul(ToByte(color.b), a)),
+                                 static_cast<std::uint8_t>(mul(ToByte(color.g), a)),
+                                 static_cast<std::uint8_t>(mul(ToByte(color.r), a)),
+                                 static_cast<std::uint8_t>(a)};
+    const std::uint16_t k = static_cast<std::uint16_t>(inva);
+    for (int y = visible.y; y < visible.y + visible.h; ++y) {
+        std::uint8_t* row = static_cast<std::uint8_t*>(target->pixels) +
+                            static_cast<size_t>(y) * target->pitch +
+                            static_cast<size_t>(visible.x) * 4;
+        const int n = visible.w * 4;
+        for (int i = 0; i < n; ++i) {
+            // x / 255 for x <= 255 * 255, without a division.
+            const std::uint16_t x = static_cast<std::uint16_t>(row[i] * k);
+            const std::uint16_t q = static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
+            row[i] = static_cast<std::uint8_t>(q + add[i & 3]);
+        }
+    }
+    return true;
 }
 
 // Collects quads and triangle fans before one draw.
@@ -214,6 +263,10 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             // A quarter turn swaps the sides.
             if (std::fabs(std::remainder(degrees, 180.f)) > 1e-3f)
                 dst = {c.x - ly / 2, (h - c.y) - lx / 2, ly, lx};
+            if (blend == SDL_BLENDMODE_BLEND && BlendFillDirect(dst, col)) {
+                ++s.current.drawCalls;
+                continue;
+            }
             SDL_SetRenderDrawColor(s.renderer, ToByte(col.r), ToByte(col.g), ToByte(col.b),
                                    ToByte(col.a));
             SDL_RenderFillRectF(s.renderer, &dst);
@@ -534,9 +587,10 @@ Graphics::FrameStats Graphics::lastFrameStats() {
 
 namespace detail {
 
-void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight) {
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight, SDL_Surface* pixels) {
     State& s = S();
     s.renderer = renderer;
+    s.pixels = pixels;
     s.width = surfaceWidth;
     s.height = surfaceHeight;
     s.inFrame = true;
@@ -591,9 +645,14 @@ void ClearSurface(float r, float g, float b) {
     SDL_RenderFillRect(s.renderer, nullptr);
 }
 
+void SetDirectFills(bool on) {
+    S().directFills = on;
+}
+
 void ReleaseRenderResources() {
     State& s = S();
     s.renderer = nullptr;
+    s.pixels = nullptr;
     s.inFrame = false;
     s.clips.clear();
     s.clipEmpty = false;

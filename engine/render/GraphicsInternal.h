@@ -5,7 +5,12 @@
 namespace engine::detail {
 
 // Drawing is accepted from BeginFrame until EndFrame, into the display's design surface.
-void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight);
+// `pixels`, when given, is the renderer's target image (a software renderer's), which lets
+// blended solid fills be written directly.
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight,
+                SDL_Surface* pixels = nullptr);
+// Off: every fill goes through the renderer (to compare against the direct path).
+void SetDirectFills(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

@@ -1,6 +1,7 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsInternal.h"
 #include "engine/render/Material.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -113,6 +114,62 @@ TEST_F(Draw, UnknownMaterialNameIsLogged) {
     Material::Register(std::make_shared<Material>("Custom/Glow", false, BlendMode::Additive));
     ASSERT_NE(Material::Find("Custom/Glow"), nullptr);
     EXPECT_EQ(Material::Find("Custom/Glow")->blend(), BlendMode::Additive);
+}
+
+// Blended solid fills are written straight into the headless surface; they must come out
+// exactly as the renderer's own blended fill draws them.
+TEST_F(Draw, BlendedFillsMatchTheRenderersOwnPixelForPixel) {
+    // A background with every byte value in every channel.
+    const int w = 256, h = 64;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(255 - x);
+            p[2] = static_cast<std::uint8_t>(x * 7 + y * 3);
+            p[3] = 255;
+        }
+    TexturePtr background = Texture::FromPixels(w, h, px);
+    ASSERT_NE(background, nullptr);
+    struct Fill {
+        Rect rect;
+        Color colour;
+        bool clipped;
+    };
+    const Fill fills[] = {
+        {{-360, -640, 1440, 2560}, {0, 0, 0, 0.7f}, false},  // the panels' mask
+        {{10.6f, 20.4f, 300.7f, 90.2f}, {1, 0.5f, 0.25f, 0.33f}, false},
+        {{-5.5f, 1270.5f, 40.2f, 30}, {0.2f, 0.9f, 1, 0.5f}, false},
+        {{100, 100, 500, 900}, {1, 1, 1, 0.01f}, true},
+        {{0, 0, 720, 1280}, {0.3f, 0.6f, 0.1f, 1}, true},
+        {{700.3f, 5, 0.4f, 0.4f}, {1, 0, 0, 0.8f}, false},  // under a pixel: one pixel
+    };
+    auto frame = [&](bool direct) {
+        detail::SetDirectFills(direct);
+        AddPass(10, [&] {
+            for (int i = 0; i < 20; ++i)
+                Graphics::DrawTexture(background.get(), {0, static_cast<float>(i * h), 720,
+                                                         static_cast<float>(h)});
+            for (const Fill& f : fills) {
+                if (f.clipped) Graphics::PushClipRect({50.5f, 200.2f, 333.3f, 444.4f});
+                Graphics::DrawRect(f.rect, f.colour);
+                if (f.clipped) Graphics::PopClipRect();
+            }
+        });
+        TexturePtr out = Render();
+        Restart();
+        return out;
+    };
+    TexturePtr direct = frame(true);
+    TexturePtr renderer = frame(false);
+    detail::SetDirectFills(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    int differing = 0;
+    for (size_t i = 0; i < direct->pixels().size(); ++i)
+        if (direct->pixels()[i] != renderer->pixels()[i]) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {
