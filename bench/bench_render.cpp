@@ -26,6 +26,7 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
+#include "engine/vendors/ShareLoginClient.h"
 #include "engine/vendors/StandInVideoOverlay.h"
 #include "sdk/core/AcquireConfig.h"
 #include "sdk/core/Language.h"
@@ -33,6 +34,12 @@
 #include "sdk/panels/PanelMgr.h"
 #include "sdk/panels/PushGameMgr.h"
 #include "sdk/panels/VerifiedClient.h"
+#include "sdk/rewards/EventPanels.h"
+#include "sdk/rewards/LadderPanels.h"
+#include "sdk/rewards/RedBag.h"
+#include "sdk/rewards/ReferralPanels.h"
+#include "sdk/rewards/RewardClients.h"
+#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 
@@ -73,22 +80,53 @@ void Boot() {
     engine::Application::set_isHeadless(true);
     engine::Settings::OpenShared(data.string() + "/settings.db");
     if (!engine::Display::isInitialized()) engine::Display::Init(true);
+    // As the executable installs them.
     vantrel::PanelMgr::Install();
+    vantrel::RegisterEventPanels();
+    vantrel::LadderPanels::Register();
     vantrel::VerifiedClient::Install();
+    vantrel::RedBag::Install();
+    vantrel::RewardClients::Install();
+    vantrel::RewardPopups::Install();
     vantrel::Ad::Install();
     vantrel::PushGameMgr::ins().Init();
     engine::StandInVideoOverlay::Install();
+    engine::GameObject* shareLogin = engine::GameObject::Create("ShareLoginClient");
+    engine::GameObject::DontDestroyOnLoad(shareLogin);
+    shareLogin->AddComponent<engine::ShareLoginClient>();
+    vantrel::RegisterReferralPanels();
     RegisterAppScenes();
 }
 
+// The SDK's start runs once a process: each screen is reached from the one before and kept
+// while its benchmark is run again with more iterations.
+enum class Stage { None, Consent, StartScreen, Level };
+Stage g_stage = Stage::None;
+
 // The main scene until the first start's consent panel is open.
-bool OpenConsent() {
+bool ConsentScreen() {
+    if (g_stage == Stage::Consent) return true;
+    if (g_stage != Stage::None) return false;
     Boot();
     if (!engine::SceneManager::LoadScene("kovakovaScene")) return false;
     for (int i = 0; i < 600 && !Shown(engine::GameObject::Find("Btn_Confirm")); ++i)
         engine::Engine::Step(kFrame);
     engine::Engine::StepFrames(kSettleFrames, kFrame);
+    g_stage = Stage::Consent;
     return Shown(engine::GameObject::Find("Btn_Confirm"));
+}
+
+// Agreed, and any prompt after it answered: the start screen alone.
+bool StartScreen() {
+    if (g_stage == Stage::StartScreen) return true;
+    if (!ConsentScreen()) return false;
+    for (int i = 0; i < 5 && Shown(engine::GameObject::Find("Btn_Confirm")); ++i) {
+        Tap(engine::GameObject::Find("Btn_Confirm"));
+        engine::Engine::StepFrames(90, kFrame);
+    }
+    engine::Engine::StepFrames(kSettleFrames, kFrame);
+    g_stage = Stage::StartScreen;
+    return !Shown(engine::GameObject::Find("Btn_Confirm"));
 }
 
 void RunFrames(benchmark::State& state) {
@@ -97,8 +135,8 @@ void RunFrames(benchmark::State& state) {
 }
 
 void BM_StartScreenUnderConsentFrame(benchmark::State& state) {
-    if (!OpenConsent()) {
-        state.SkipWithError("the consent panel did not open");
+    if (!ConsentScreen()) {
+        state.SkipWithError("the consent panel is not open (run this benchmark first)");
         return;
     }
     RunFrames(state);
@@ -106,17 +144,7 @@ void BM_StartScreenUnderConsentFrame(benchmark::State& state) {
 BENCHMARK(BM_StartScreenUnderConsentFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StartScreenFrame(benchmark::State& state) {
-    if (!OpenConsent()) {
-        state.SkipWithError("the consent panel did not open");
-        return;
-    }
-    // Agreed, and any prompt after it answered: the start screen alone.
-    for (int i = 0; i < 5 && Shown(engine::GameObject::Find("Btn_Confirm")); ++i) {
-        Tap(engine::GameObject::Find("Btn_Confirm"));
-        engine::Engine::StepFrames(90, kFrame);
-    }
-    engine::Engine::StepFrames(kSettleFrames, kFrame);
-    if (Shown(engine::GameObject::Find("Btn_Confirm"))) {
+    if (!StartScreen()) {
         state.SkipWithError("a panel stays over the start screen");
         return;
     }
@@ -125,18 +153,22 @@ void BM_StartScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_StartScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Level 1 straight onto the board, as `--level 1` starts it.
-GameControll* StartLevelOne() {
-    Boot();
-    vantrel::Language::Init();
-    static vantrel::AcquireConfig levelConfig;
-    levelConfig.execLocal();
-    if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(1)) return nullptr;
-    engine::Engine::StepFrames(kSettleFrames * 2, kFrame);
+GameControll* LevelOne() {
+    if (g_stage != Stage::Level) {
+        Boot();
+        vantrel::Language::Init();
+        static vantrel::AcquireConfig levelConfig;
+        levelConfig.execLocal();
+        if (!engine::SceneManager::LoadScene(kBoardSceneName) || !StartBoardLevel(1))
+            return nullptr;
+        engine::Engine::StepFrames(kSettleFrames * 2, kFrame);
+        g_stage = Stage::Level;
+    }
     return GameControll::m_instance.get();
 }
 
 void BM_IdleLevelFrame(benchmark::State& state) {
-    if (!StartLevelOne()) {
+    if (!LevelOne()) {
         state.SkipWithError("level 1 did not start");
         return;
     }
@@ -169,7 +201,7 @@ void LayTwoRainbows(GameControll& gc) {
 // One iteration: two rainbows laid and swapped, then the combo's frames, each timed.
 void BM_TwoRainbowsSwappedFrames(benchmark::State& state) {
     constexpr int kComboFrames = 150;
-    GameControll* gc = StartLevelOne();
+    GameControll* gc = LevelOne();
     if (!gc) {
         state.SkipWithError("level 1 did not start");
         return;

@@ -171,10 +171,8 @@ void PumpEvents() {
 void RenderHook() {
     DisplayState& d = D();
     if (!d.initialized) return;
+    // The frame starts black; Graphics clears it unless the frame repeats the last one.
     SDL_SetRenderTarget(d.renderer, d.surface);
-    SDL_RenderSetClipRect(d.renderer, nullptr);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
     detail::BeginFrame(d.renderer, Screen::kDesignWidth, Screen::kDesignHeight, d.image);
     d.frameOpen = true;
     detail::RunPasses();

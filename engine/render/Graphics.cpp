@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -38,6 +39,35 @@ struct Pass {
     std::function<void()> draw;
 };
 
+// One renderer call of a frame, as data.
+struct Op {
+    enum class Kind : std::uint8_t { Clip, Clear, Fill, DirectFill, Copy, Geometry };
+    Kind kind = Kind::Clip;
+    SDL_Texture* texture = nullptr;
+    int blend = SDL_BLENDMODE_NONE;
+    int scaleMode = SDL_ScaleModeLinear;
+    // The draw colour, the texture's colour and alpha modulation, or the direct fill's
+    // premultiplied colour and alpha.
+    std::array<std::uint8_t, 4> color{};
+    // Clip (w < 0: none), the direct fill's pixels, or a copy's source; `whole`: a fill of
+    // the whole surface.
+    std::array<int, 4> rect{};
+    bool whole = false;
+    std::array<float, 4> dst{};
+    double angle = 0;
+    std::array<float, 2> center{};
+    int flip = 0;
+    std::uint32_t first = 0, count = 0, firstIndex = 0, indexCount = 0;
+    bool operator==(const Op&) const = default;
+};
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+}
+
 struct State {
     SDL_Renderer* renderer = nullptr;
     int width = 0, height = 0;
@@ -49,10 +79,19 @@ struct State {
     bool worldPassAdded = false;
     bool inPass = false;
     Graphics::FrameStats current, last;
-    std::vector<SDL_Vertex> scratch;
     SDL_Surface* pixels = nullptr;  // the target image, when it can be written directly
     bool directFills = true;
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
+    // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
+    // last frame's, with no texture changed, is on the surface already and is not drawn again.
+    std::vector<Op> ops, lastOps;
+    std::vector<SDL_Vertex> vertices, lastVertices;
+    std::vector<int> indices, lastIndices;
+    size_t replayed = 0;    // ops of this frame already sent (a texture was about to change)
+    bool changed = false;   // a texture was uploaded or released during the frame
+    bool haveLast = false;  // lastOps are what the surface shows
+    SDL_Renderer* lastRenderer = nullptr;
+    bool redrawn = false;
 };
 
 State& S() {
@@ -85,7 +124,9 @@ void ApplyClip() {
     if (s.clips.empty()) {
         s.clipEmpty = false;
         s.clipPixels = {0, 0, s.width, s.height};
-        SDL_RenderSetClipRect(s.renderer, nullptr);
+        Op op;
+        op.rect = {0, 0, -1, -1};
+        s.ops.push_back(op);
         return;
     }
     Rect c = s.clips.back();
@@ -97,7 +138,9 @@ void ApplyClip() {
     s.clipEmpty = x1 <= x0 || yBottom <= yTop;
     SDL_Rect r{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
     s.clipPixels = r;
-    SDL_RenderSetClipRect(s.renderer, &r);
+    Op op;
+    op.rect = {r.x, r.y, r.w, r.h};
+    s.ops.push_back(op);
 }
 
 bool CanDraw() {
@@ -118,31 +161,33 @@ void Emit(const Texture* texture, const Material* material, const Graphics::Vert
     if (texture) {
         tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, blend);
-        // Copies tint through the texture's modulation; triangles carry it per vertex.
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
-    SDL_SetRenderDrawBlendMode(s.renderer, blend);
-    s.scratch.resize(n);
-    const float h = static_cast<float>(s.height);
-    for (size_t i = 0; i < n; ++i) {
-        Vector2 p = xf.Apply(v[i].position);
-        Color c = grey ? GreyOf(v[i].color) : v[i].color;
-        s.scratch[i].position = {p.x, h - p.y};
-        s.scratch[i].tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};
-        s.scratch[i].color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
     for (size_t i = 0; i < m; ++i)
         if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n) {
             Log::Error("Graphics: triangle index out of range");
             return;
         }
-    if (SDL_RenderGeometry(s.renderer, tex, s.scratch.data(), static_cast<int>(n), idx,
-                           static_cast<int>(m - m % 3)) != 0) {
-        Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
-        return;
+    Op op;
+    op.kind = Op::Kind::Geometry;
+    op.texture = tex;
+    op.blend = blend;
+    op.scaleMode = texture && texture->pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    op.first = static_cast<std::uint32_t>(s.vertices.size());
+    op.count = static_cast<std::uint32_t>(n);
+    op.firstIndex = static_cast<std::uint32_t>(s.indices.size());
+    op.indexCount = static_cast<std::uint32_t>(m - m % 3);
+    const float h = static_cast<float>(s.height);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 p = xf.Apply(v[i].position);
+        Color c = grey ? GreyOf(v[i].color) : v[i].color;
+        SDL_Vertex out;
+        out.position = {p.x, h - p.y};
+        out.tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};
+        out.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        s.vertices.push_back(out);
     }
+    s.indices.insert(s.indices.end(), idx, idx + op.indexCount);
+    s.ops.push_back(op);
     ++s.current.drawCalls;
 }
 
@@ -164,22 +209,33 @@ bool BlendFillDirect(const SDL_FRect& rect, Color color) {
     const SDL_Rect bounds{0, 0, target->w, target->h};
     if (!SDL_IntersectRect(&r, &s.clipPixels, &r) || !SDL_IntersectRect(&r, &bounds, &visible))
         return true;
-    // Queued draws land first: they are under this fill.
-    SDL_RenderFlush(s.renderer);
-    const unsigned a = ToByte(color.a), inva = 255 - a;
+    const unsigned a = ToByte(color.a);
     auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
     // Memory order of ARGB8888 on a little-endian machine: blue, green, red, alpha.
     static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "byte order of the direct fill");
-    const std::uint8_t add[4] = {static_cast<std::uint8_t>(mul(ToByte(color.b), a)),
-                                 static_cast<std::uint8_t>(mul(ToByte(color.g), a)),
-                                 static_cast<std::uint8_t>(mul(ToByte(color.r), a)),
-                                 static_cast<std::uint8_t>(a)};
-    const std::uint16_t k = static_cast<std::uint16_t>(inva);
-    for (int y = visible.y; y < visible.y + visible.h; ++y) {
+    Op op;
+    op.kind = Op::Kind::DirectFill;
+    op.color = {static_cast<std::uint8_t>(mul(ToByte(color.b), a)),
+                static_cast<std::uint8_t>(mul(ToByte(color.g), a)),
+                static_cast<std::uint8_t>(mul(ToByte(color.r), a)), static_cast<std::uint8_t>(a)};
+    op.rect = {visible.x, visible.y, visible.w, visible.h};
+    s.ops.push_back(op);
+    return true;
+}
+
+void RunDirectFill(const Op& op) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    if (!target) return;
+    // Draws sent before it land first: they are under this fill.
+    SDL_RenderFlush(s.renderer);
+    const std::uint16_t k = static_cast<std::uint16_t>(255 - op.color[3]);
+    const std::uint8_t* add = op.color.data();
+    for (int y = op.rect[1]; y < op.rect[1] + op.rect[3]; ++y) {
         std::uint8_t* row = static_cast<std::uint8_t*>(target->pixels) +
                             static_cast<size_t>(y) * target->pitch +
-                            static_cast<size_t>(visible.x) * 4;
-        const int n = visible.w * 4;
+                            static_cast<size_t>(op.rect[0]) * 4;
+        const int n = op.rect[2] * 4;
         for (int i = 0; i < n; ++i) {
             // x / 255 for x <= 255 * 255, without a division.
             const std::uint16_t x = static_cast<std::uint16_t>(row[i] * k);
@@ -187,6 +243,81 @@ bool BlendFillDirect(const SDL_FRect& rect, Color color) {
             row[i] = static_cast<std::uint8_t>(q + add[i & 3]);
         }
     }
+}
+
+bool sendFailedLogged = false;
+
+void Send(const Op& op) {
+    State& s = S();
+    SDL_Renderer* r = s.renderer;
+    int rc = 0;
+    switch (op.kind) {
+        case Op::Kind::Clip: {
+            const SDL_Rect c{op.rect[0], op.rect[1], op.rect[2], op.rect[3]};
+            rc = SDL_RenderSetClipRect(r, op.rect[2] < 0 ? nullptr : &c);
+            break;
+        }
+        case Op::Kind::Clear:
+            SDL_SetRenderDrawColor(r, op.color[0], op.color[1], op.color[2], op.color[3]);
+            rc = SDL_RenderClear(r);
+            break;
+        case Op::Kind::Fill: {
+            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(op.blend));
+            SDL_SetRenderDrawColor(r, op.color[0], op.color[1], op.color[2], op.color[3]);
+            const SDL_FRect d{op.dst[0], op.dst[1], op.dst[2], op.dst[3]};
+            rc = op.whole ? SDL_RenderFillRect(r, nullptr) : SDL_RenderFillRectF(r, &d);
+            break;
+        }
+        case Op::Kind::DirectFill:
+            RunDirectFill(op);
+            break;
+        case Op::Kind::Copy: {
+            SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
+            SDL_SetTextureScaleMode(op.texture, static_cast<SDL_ScaleMode>(op.scaleMode));
+            SDL_SetTextureColorMod(op.texture, op.color[0], op.color[1], op.color[2]);
+            SDL_SetTextureAlphaMod(op.texture, op.color[3]);
+            const SDL_Rect src{op.rect[0], op.rect[1], op.rect[2], op.rect[3]};
+            const SDL_FRect d{op.dst[0], op.dst[1], op.dst[2], op.dst[3]};
+            const SDL_FPoint c{op.center[0], op.center[1]};
+            rc = SDL_RenderCopyExF(r, op.texture, &src, &d, op.angle, &c,
+                                   static_cast<SDL_RendererFlip>(op.flip));
+            break;
+        }
+        case Op::Kind::Geometry:
+            if (op.texture) {
+                SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
+                SDL_SetTextureScaleMode(op.texture, static_cast<SDL_ScaleMode>(op.scaleMode));
+                // Copies tint through the texture's modulation; triangles carry it per vertex.
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+            }
+            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(op.blend));
+            rc = SDL_RenderGeometry(r, op.texture, s.vertices.data() + op.first,
+                                    static_cast<int>(op.count), s.indices.data() + op.firstIndex,
+                                    static_cast<int>(op.indexCount));
+            break;
+    }
+    if (rc != 0 && !sendFailedLogged) {
+        sendFailedLogged = true;
+        Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
+    }
+}
+
+// Sends the ops not sent yet.
+void SendPending() {
+    State& s = S();
+    if (!s.renderer) return;
+    for (; s.replayed < s.ops.size(); ++s.replayed) Send(s.ops[s.replayed]);
+}
+
+bool SameAsLastFrame() {
+    const State& s = S();
+    if (!s.haveLast || s.changed || s.replayed > 0 || s.lastRenderer != s.renderer ||
+        s.ops != s.lastOps || s.indices != s.lastIndices ||
+        s.vertices.size() != s.lastVertices.size())
+        return false;
+    for (size_t i = 0; i < s.vertices.size(); ++i)
+        if (!SameVertex(s.vertices[i], s.lastVertices[i])) return false;
     return true;
 }
 
@@ -226,7 +357,6 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
     if (texture) {
         tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, blend);
     }
     const float h = static_cast<float>(s.height);
     for (const Mesh::QuadPart& q : mesh.quads) {
@@ -250,7 +380,6 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         SDL_FRect dst{c.x - lx / 2, (h - c.y) - ly / 2, lx, ly};
         Color col = grey ? GreyOf(q.color) : q.color;
         if (!tex) {
-            SDL_SetRenderDrawBlendMode(s.renderer, blend);
             if (std::fabs(std::remainder(degrees, 90.f)) > 1e-3f) {
                 Graphics::Vertex v[4] = {{q.p0, {}, q.color},
                                          {{q.p1.x, q.p0.y}, {}, q.color},
@@ -267,9 +396,12 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
                 ++s.current.drawCalls;
                 continue;
             }
-            SDL_SetRenderDrawColor(s.renderer, ToByte(col.r), ToByte(col.g), ToByte(col.b),
-                                   ToByte(col.a));
-            SDL_RenderFillRectF(s.renderer, &dst);
+            Op op;
+            op.kind = Op::Kind::Fill;
+            op.blend = blend;
+            op.color = {ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
+            op.dst = {dst.x, dst.y, dst.w, dst.h};
+            s.ops.push_back(op);
             ++s.current.drawCalls;
             continue;
         }
@@ -285,14 +417,18 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
         src.h = static_cast<int>(std::lround((1 - v0) * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) continue;
-        SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
-        SDL_SetTextureAlphaMod(tex, ToByte(col.a));
-        SDL_FPoint center{lx / 2, ly / 2};
-        if (SDL_RenderCopyExF(s.renderer, tex, &src, &dst, -degrees, &center,
-                              static_cast<SDL_RendererFlip>(flip)) != 0) {
-            Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
-            return;
-        }
+        Op op;
+        op.kind = Op::Kind::Copy;
+        op.texture = tex;
+        op.blend = blend;
+        op.scaleMode = texture->pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        op.color = {ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
+        op.rect = {src.x, src.y, src.w, src.h};
+        op.dst = {dst.x, dst.y, dst.w, dst.h};
+        op.angle = -degrees;
+        op.center = {lx / 2, ly / 2};
+        op.flip = flip;
+        s.ops.push_back(op);
         ++s.current.drawCalls;
     }
 }
@@ -594,8 +730,17 @@ void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight, SDL
     s.width = surfaceWidth;
     s.height = surfaceHeight;
     s.inFrame = true;
+    s.ops.clear();
+    s.vertices.clear();
+    s.indices.clear();
+    s.replayed = 0;
+    s.changed = false;
     s.clips.clear();
     ApplyClip();
+    Op clear;
+    clear.kind = Op::Kind::Clear;
+    clear.color = {0, 0, 0, 255};
+    s.ops.push_back(clear);
     s.current = {};
 }
 
@@ -629,8 +774,24 @@ void EndFrame() {
     s.clips.clear();
     ApplyClip();
     s.inFrame = false;
+    s.redrawn = !SameAsLastFrame();
+    if (s.redrawn) SendPending();
+    std::swap(s.ops, s.lastOps);
+    std::swap(s.vertices, s.lastVertices);
+    std::swap(s.indices, s.lastIndices);
+    s.haveLast = s.renderer != nullptr;
+    s.lastRenderer = s.renderer;
+    s.current.redrawn = s.redrawn;
     s.last = s.current;
+    // Text images may go now: the frame's draws have been sent.
     TrimTextCache();
+}
+
+void BeforeTextureChange() {
+    State& s = S();
+    s.changed = true;
+    // Draws recorded with the texture's old pixels go out before they change.
+    if (s.inFrame) SendPending();
 }
 
 bool DrawingEnabled() {
@@ -639,10 +800,12 @@ bool DrawingEnabled() {
 
 void ClearSurface(float r, float g, float b) {
     if (!CanDraw()) return;
-    State& s = S();
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, ToByte(r), ToByte(g), ToByte(b), 255);
-    SDL_RenderFillRect(s.renderer, nullptr);
+    Op op;
+    op.kind = Op::Kind::Fill;
+    op.whole = true;
+    op.blend = SDL_BLENDMODE_NONE;
+    op.color = {ToByte(r), ToByte(g), ToByte(b), 255};
+    S().ops.push_back(op);
 }
 
 void SetDirectFills(bool on) {
@@ -653,6 +816,10 @@ void ReleaseRenderResources() {
     State& s = S();
     s.renderer = nullptr;
     s.pixels = nullptr;
+    s.haveLast = false;
+    s.ops.clear();
+    s.lastOps.clear();
+    s.replayed = 0;
     s.inFrame = false;
     s.clips.clear();
     s.clipEmpty = false;

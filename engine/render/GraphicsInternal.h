@@ -9,6 +9,9 @@ namespace engine::detail {
 // blended solid fills be written directly.
 void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight,
                 SDL_Surface* pixels = nullptr);
+// A texture's renderer copy is about to be created, updated or destroyed: the frame's draws
+// recorded so far are sent first, and the frame counts as changed.
+void BeforeTextureChange();
 // Off: every fill goes through the renderer (to compare against the direct path).
 void SetDirectFills(bool on);
 void RunPasses();

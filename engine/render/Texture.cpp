@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
+#include "engine/render/GraphicsInternal.h"
 
 namespace engine {
 
@@ -403,6 +404,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
                                 pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return u.texture;
     }
+    detail::BeforeTextureChange();
     if (!u.texture) {
         u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                       width_, height_);
@@ -431,8 +433,10 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
 void Texture::ReleaseUploads() {
     const std::uint64_t gen = Display::generation();
     for (auto& u : uploads_) {
-        if (u.texture && u.displayGeneration == gen && Display::sdlRenderer())
+        if (u.texture && u.displayGeneration == gen && Display::sdlRenderer()) {
+            detail::BeforeTextureChange();
             SDL_DestroyTexture(u.texture);
+        }
         u = {};
     }
 }

@@ -1,5 +1,7 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
+#include <functional>
+
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsInternal.h"
 #include "engine/render/Material.h"
@@ -149,8 +151,8 @@ TEST_F(Draw, BlendedFillsMatchTheRenderersOwnPixelForPixel) {
         detail::SetDirectFills(direct);
         AddPass(10, [&] {
             for (int i = 0; i < 20; ++i)
-                Graphics::DrawTexture(background.get(), {0, static_cast<float>(i * h), 720,
-                                                         static_cast<float>(h)});
+                Graphics::DrawTexture(background.get(),
+                                      {0, static_cast<float>(i * h), 720, static_cast<float>(h)});
             for (const Fill& f : fills) {
                 if (f.clipped) Graphics::PushClipRect({50.5f, 200.2f, 333.3f, 444.4f});
                 Graphics::DrawRect(f.rect, f.colour);
@@ -170,6 +172,73 @@ TEST_F(Draw, BlendedFillsMatchTheRenderersOwnPixelForPixel) {
     for (size_t i = 0; i < direct->pixels().size(); ++i)
         if (direct->pixels()[i] != renderer->pixels()[i]) ++differing;
     EXPECT_EQ(differing, 0);
+}
+
+// A frame that repeats the last one is already on the surface and is not drawn again.
+TEST_F(Draw, AStillFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
+    TexturePtr tex = Solid(4, 4, Color::red());
+    Rect where{100, 100, 200, 200};
+    Color fill{0, 0, 1, 0.5f};
+    AddPass(10, [&] {
+        Graphics::DrawTexture(tex.get(), where);
+        Graphics::DrawRect({400, 400, 100, 100}, fill);
+        Graphics::DrawText("静止", {100, 800, 400, 100}, TextStyle{});
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
+    const std::vector<std::uint8_t> first = frame_->pixels();
+    ASSERT_TRUE(Render());
+    EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
+    EXPECT_EQ(frame_->pixels(), first) << "the surface keeps the frame";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<bool()> shows;
+    };
+    const Change changes[] = {
+        {"moved", [&] { where.x = 150; },
+         [&] { return Near(At(120, 150), Color::black()) && Near(At(320, 150), Color::red()); }},
+        {"pixels changed",
+         [&] {
+             for (int y = 0; y < 4; ++y)
+                 for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color::green());
+             tex->Apply();
+         },
+         [&] { return Near(At(200, 150), Color::green()); }},
+        {"colour changed",
+         [&] {
+             fill = {1, 1, 1, 1};
+         },
+         [&] { return Near(At(450, 450), Color::white()); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        ASSERT_TRUE(Render());
+        EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
+        EXPECT_TRUE(c.shows());
+        ASSERT_TRUE(Render());
+        EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
+        EXPECT_TRUE(c.shows());
+    }
+}
+
+TEST_F(Draw, TexturesChangedOrFreedWithinAFrameDrawAsTheyWereWhenDrawn) {
+    TexturePtr tex = Solid(2, 2, Color::red());
+    AddPass(10, [&] {
+        Graphics::DrawTexture(tex.get(), {0, 0, 100, 100});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::blue());
+        tex->Apply();
+        Graphics::DrawTexture(tex.get(), {200, 0, 100, 100});
+        // Gone right after its draw.
+        Graphics::DrawTexture(Solid(2, 2, Color::green()).get(), {400, 0, 100, 100});
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(At(50, 50), Color::red());
+    EXPECT_EQ(At(250, 50), Color::blue());
+    EXPECT_EQ(At(450, 50), Color::green());
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {
