@@ -82,6 +82,7 @@ struct State {
     SDL_Surface* pixels = nullptr;  // the target image, when it can be written directly
     bool directFills = true;
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
+    bool scaledCopies = true;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -321,6 +322,13 @@ bool SameAsLastFrame() {
     return true;
 }
 
+// The renderer's whole pixels of a float destination (truncated), all inside `clip`.
+bool Inside(const SDL_FRect& d, const SDL_Rect& clip) {
+    const int x = static_cast<int>(d.x), y = static_cast<int>(d.y);
+    return x >= clip.x && y >= clip.y && x + static_cast<int>(d.w) <= clip.x + clip.w &&
+           y + static_cast<int>(d.h) <= clip.y + clip.h;
+}
+
 // Collects quads and triangle fans before one draw.
 struct Mesh {
     struct QuadPart {
@@ -425,6 +433,19 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         op.color = {ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
         op.rect = {src.x, src.y, src.w, src.h};
         op.dst = {dst.x, dst.y, dst.w, dst.h};
+        // A sprite drawn scaled, upright and whole inside the clip: the renderer stretches it
+        // again every frame, so it is drawn from a copy stretched once, the same way.
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        if (s.scaledCopies && degrees == 0 && flip == SDL_FLIP_NONE && !texture->pointFilter &&
+            (dw != src.w || dh != src.h) && Inside(dst, s.clipPixels)) {
+            const int from[4] = {src.x, src.y, src.w, src.h};
+            if (SDL_Texture* scaled =
+                    const_cast<Texture*>(texture)->UploadScaled(s.renderer, grey, from, dw, dh)) {
+                op.texture = scaled;
+                op.rect = {0, 0, dw, dh};
+                op.dst = {dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};
+            }
+        }
         op.angle = -degrees;
         op.center = {lx / 2, ly / 2};
         op.flip = flip;
@@ -810,6 +831,10 @@ void ClearSurface(float r, float g, float b) {
 
 void SetDirectFills(bool on) {
     S().directFills = on;
+}
+
+void SetScaledCopies(bool on) {
+    S().scaledCopies = on;
 }
 
 void ReleaseRenderResources() {

@@ -14,6 +14,9 @@ void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight,
 void BeforeTextureChange();
 // Off: every fill goes through the renderer (to compare against the direct path).
 void SetDirectFills(bool on);
+// Off: scaled sprites are stretched by the renderer at every draw (to compare against the
+// stretched copies).
+void SetScaledCopies(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

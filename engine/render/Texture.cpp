@@ -430,6 +430,73 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
     return u.texture;
 }
 
+SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4],
+                                   int width, int height) {
+    if (!renderer || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
+    if (src[0] < 0 || src[1] < 0 || src[2] < 1 || src[3] < 1 || src[0] + src[2] > width_ ||
+        src[1] + src[3] > height_)
+        return nullptr;
+    const int key[7] = {grey ? 1 : 0, src[0], src[1], src[2], src[3], width, height};
+    const std::uint64_t gen = Display::generation();
+    for (Scaled_& c : scaled_) {
+        if (c.texture && c.displayGeneration != gen) c = {};  // freed with its renderer
+        if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) return c.texture;
+    }
+    bool wanted = false;
+    for (auto& w : wantedKeys_) wanted = wanted || std::equal(key, key + 7, w);
+    if (!wanted) {
+        std::copy(key, key + 7, wantedKeys_[nextWanted_]);
+        nextWanted_ = (nextWanted_ + 1) % 4;
+        return nullptr;
+    }
+    // Asked for twice in a row: make it, in place of the older one.
+    SDL_Texture* base = Upload(renderer, grey);
+    if (!base) return nullptr;
+    Scaled_& slot = !scaled_[0].texture                        ? scaled_[0]
+                    : !scaled_[1].texture                      ? scaled_[1]
+                    : scaled_[0].version <= scaled_[1].version ? scaled_[0]
+                                                               : scaled_[1];
+    std::vector<std::uint8_t> greyPixels;
+    if (grey) {
+        greyPixels = pixels_;
+        for (size_t i = 0; i + 3 < greyPixels.size(); i += 4) {
+            auto l = static_cast<std::uint8_t>(
+                (greyPixels[i] * 299 + greyPixels[i + 1] * 587 + greyPixels[i + 2] * 114 + 500) /
+                1000);
+            greyPixels[i] = greyPixels[i + 1] = greyPixels[i + 2] = l;
+        }
+    }
+    void* px = grey ? greyPixels.data() : pixels_.data();
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(px, width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* source =
+        whole ? SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect from{src[0], src[1], src[2], src[3]};
+    SDL_Texture* made = nullptr;
+    if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 width, height);
+        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(whole);
+    if (!made) return nullptr;  // drawn scaled, as without the copy
+    detail::BeforeTextureChange();
+    if (slot.texture && slot.displayGeneration == gen) SDL_DestroyTexture(slot.texture);
+    slot.texture = made;
+    slot.version = version_;
+    slot.displayGeneration = gen;
+    std::copy(key, key + 7, slot.key);
+    return made;
+}
+
 void Texture::ReleaseUploads() {
     const std::uint64_t gen = Display::generation();
     for (auto& u : uploads_) {
@@ -438,6 +505,13 @@ void Texture::ReleaseUploads() {
             SDL_DestroyTexture(u.texture);
         }
         u = {};
+    }
+    for (auto& c : scaled_) {
+        if (c.texture && c.displayGeneration == gen && Display::sdlRenderer()) {
+            detail::BeforeTextureChange();
+            SDL_DestroyTexture(c.texture);
+        }
+        c = {};
     }
 }
 

@@ -72,6 +72,12 @@ class Texture {
     // For the renderer: the uploaded texture (normal, or the grey copy for the grey
     // material), redone when the pixels or the display changed. nullptr without a display.
     SDL_Texture* Upload(SDL_Renderer* renderer, bool grey);
+    // For the renderer: the `src` part (pixels, top row 0) stretched to width x height the way
+    // the renderer's linear scaling stretches it, uploaded, so a sprite drawn at one size frame
+    // after frame is scaled once. nullptr (draw it scaled) the first time a size is asked for,
+    // so a size that changes every frame never makes one, and without a display.
+    SDL_Texture* UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4], int width,
+                              int height);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -96,6 +102,14 @@ class Texture {
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
     } uploads_[2];
+    struct Scaled_ {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t displayGeneration = 0;
+        int key[7] = {};  // grey, source rect, size
+    } scaled_[2];
+    int wantedKeys_[4][7] = {};  // sizes asked for once, newest replacing the oldest
+    int nextWanted_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -186,10 +186,12 @@ TEST_F(Draw, AStillFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
     });
     ASSERT_TRUE(Render());
     EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
-    const std::vector<std::uint8_t> first = frame_->pixels();
+    // The second frame draws the scaled sprite from its stretched copy, made then.
+    ASSERT_TRUE(Render());
+    const std::vector<std::uint8_t> drawn = frame_->pixels();
     ASSERT_TRUE(Render());
     EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
-    EXPECT_EQ(frame_->pixels(), first) << "the surface keeps the frame";
+    EXPECT_EQ(frame_->pixels(), drawn) << "the surface keeps the frame";
 
     struct Change {
         const char* name;
@@ -218,6 +220,7 @@ TEST_F(Draw, AStillFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
         ASSERT_TRUE(Render());
         EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
         EXPECT_TRUE(c.shows());
+        Step(1);
         ASSERT_TRUE(Render());
         EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
         EXPECT_TRUE(c.shows());
@@ -239,6 +242,75 @@ TEST_F(Draw, TexturesChangedOrFreedWithinAFrameDrawAsTheyWereWhenDrawn) {
     EXPECT_EQ(At(50, 50), Color::red());
     EXPECT_EQ(At(250, 50), Color::blue());
     EXPECT_EQ(At(450, 50), Color::green());
+}
+
+// Sprites drawn scaled frame after frame are drawn from a copy stretched once; it must come out
+// as the renderer's own stretch at every draw, but for rounding (the renderer blends its
+// stretch through another blitter: at most 2 of 255 on some edge pixels).
+TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) {
+    const int w = 37, h = 23;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>((x * y) & 255);
+            p[3] = static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : (x * 13 + y * 3) & 255);
+        }
+    TexturePtr background = Solid(8, 8, {0.3f, 0.5f, 0.7f, 1});
+    const auto additive = Material::Additive();
+    struct Draw_ {
+        Rect rect;
+        Color colour;
+        bool whole, add, grey;
+    };
+    const std::vector<Draw_> draws = {
+        {{10.3f, 20.7f, 111.4f, 70.2f}, Color::white(), true, false, false},     // up
+        {{300, 500, 20.6f, 11.1f}, {1, 0.5f, 0.25f, 0.6f}, true, false, false},  // down, tinted
+        {{100, 700, 333, 201}, Color::white(), false, false, false},             // sprite part
+        {{400, 900, 75, 48}, {0.8f, 0.8f, 1, 1}, true, true, false},             // additive
+        {{200, 1000, 90, 60}, Color::white(), true, false, true},                // grey
+        {{690, 1250, 80, 50}, Color::white(), true, false, false},               // past the edge
+    };
+    const auto grey = Material::Grey();
+    // One texture each, as each sprite of a screen has its own.
+    std::vector<TexturePtr> art;
+    for (size_t i = 0; i < draws.size(); ++i) art.push_back(Texture::FromPixels(w, h, px));
+    auto sprite = Sprite::Create(art[2], {3, 2, 30, 19});  // a part of the texture
+    auto frame = [&](bool copies) {
+        detail::SetScaledCopies(copies);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (size_t i = 0; i < draws.size(); ++i) {
+                const Draw_& d = draws[i];
+                const Material* m = d.add ? additive.get() : d.grey ? grey.get() : nullptr;
+                if (d.whole) {
+                    Graphics::DrawTexture(art[i].get(), d.rect, d.colour, {}, {0, 0, 1, 1}, m);
+                } else {
+                    SpriteDraw sd;
+                    sd.sprite = sprite.get();
+                    sd.rect = d.rect;
+                    sd.color = d.colour;
+                    sd.material = m;
+                    Graphics::DrawSprite(sd);
+                }
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // the copies are made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    TexturePtr copied = frame(true);
+    TexturePtr stretched = frame(false);
+    detail::SetScaledCopies(true);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(stretched, nullptr);
+    int worst = 0;
+    for (size_t i = 0; i < copied->pixels().size(); ++i)
+        worst = std::max(worst, std::abs(copied->pixels()[i] - stretched->pixels()[i]));
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {
