@@ -442,6 +442,17 @@ void Display::PaceFrame(float frameSeconds) {
     d.lastFrameStart = now;
 }
 
+int Display::refreshRate() {
+    constexpr int kUnknownRate = 60;
+    DisplayState& d = D();
+    if (!d.initialized || d.headless || !d.window) return kUnknownRate;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(d.window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.refresh_rate <= 0)
+        return kUnknownRate;
+    return mode.refresh_rate;
+}
+
 void Display::SetWindowSize(int width, int height) {
     DisplayState& d = D();
     if (width < 1 || height < 1) {

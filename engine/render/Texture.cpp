@@ -439,24 +439,32 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
         return nullptr;
     const int key[7] = {grey ? 1 : 0, src[0], src[1], src[2], src[3], width, height};
     const std::uint64_t gen = Display::generation();
+    ++scaledUses_;
     for (Scaled_& c : scaled_) {
         if (c.texture && c.displayGeneration != gen) c = {};  // freed with its renderer
-        if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) return c.texture;
+        if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) {
+            c.lastUsed = scaledUses_;
+            return c.texture;
+        }
     }
     bool wanted = false;
     for (auto& w : wantedKeys_) wanted = wanted || std::equal(key, key + 7, w);
     if (!wanted) {
         std::copy(key, key + 7, wantedKeys_[nextWanted_]);
-        nextWanted_ = (nextWanted_ + 1) % 4;
+        nextWanted_ = (nextWanted_ + 1) % kScaledCopies;
         return nullptr;
     }
-    // Asked for twice in a row: make it, in place of the older one.
+    // Asked for before: make it, in place of a stale or the least recently used one.
     SDL_Texture* base = Upload(renderer, grey);
     if (!base) return nullptr;
-    Scaled_& slot = !scaled_[0].texture                        ? scaled_[0]
-                    : !scaled_[1].texture                      ? scaled_[1]
-                    : scaled_[0].version <= scaled_[1].version ? scaled_[0]
-                                                               : scaled_[1];
+    Scaled_* slot = &scaled_[0];
+    for (Scaled_& c : scaled_) {
+        if (!c.texture || c.version != version_) {
+            slot = &c;
+            break;
+        }
+        if (c.lastUsed < slot->lastUsed) slot = &c;
+    }
     std::vector<std::uint8_t> greyPixels;
     if (grey) {
         greyPixels = pixels_;
@@ -489,11 +497,12 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     SDL_FreeSurface(whole);
     if (!made) return nullptr;  // drawn scaled, as without the copy
     detail::BeforeTextureChange();
-    if (slot.texture && slot.displayGeneration == gen) SDL_DestroyTexture(slot.texture);
-    slot.texture = made;
-    slot.version = version_;
-    slot.displayGeneration = gen;
-    std::copy(key, key + 7, slot.key);
+    if (slot->texture && slot->displayGeneration == gen) SDL_DestroyTexture(slot->texture);
+    slot->texture = made;
+    slot->version = version_;
+    slot->displayGeneration = gen;
+    slot->lastUsed = scaledUses_;
+    std::copy(key, key + 7, slot->key);
     return made;
 }
 

@@ -102,14 +102,19 @@ class Texture {
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
     } uploads_[2];
+    // Stretched copies: a sprite's cells or slices differ by a pixel here and there, so a few
+    // sizes each, the least recently used giving way.
+    static constexpr int kScaledCopies = 8;
     struct Scaled_ {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
+        std::uint64_t lastUsed = 0;
         int key[7] = {};  // grey, source rect, size
-    } scaled_[2];
-    int wantedKeys_[4][7] = {};  // sizes asked for once, newest replacing the oldest
+    } scaled_[kScaledCopies];
+    int wantedKeys_[kScaledCopies][7] = {};  // sizes asked for once, newest replacing the oldest
     int nextWanted_ = 0;
+    std::uint64_t scaledUses_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
