@@ -41,7 +41,7 @@ struct Pass {
 
 // One renderer call of a frame, as data.
 struct Op {
-    enum class Kind : std::uint8_t { Clip, Clear, Fill, DirectFill, Copy, Geometry };
+    enum class Kind : std::uint8_t { Clip, Clear, Fill, DirectFill, Copy, DirectCopy, Geometry };
     Kind kind = Kind::Clip;
     SDL_Texture* texture = nullptr;
     int blend = SDL_BLENDMODE_NONE;
@@ -58,6 +58,9 @@ struct Op {
     std::array<float, 2> center{};
     int flip = 0;
     std::uint32_t first = 0, count = 0, firstIndex = 0, indexCount = 0;
+    // DirectCopy: the pixels drawn from (uploaded as `texture`, which keeps it alive until sent).
+    const Texture* source = nullptr;
+    bool grey = false;
     bool operator==(const Op&) const = default;
 };
 
@@ -83,6 +86,7 @@ struct State {
     bool directFills = true;
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
     bool scaledCopies = true;
+    bool directCopies = true;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -246,6 +250,126 @@ void RunDirectFill(const Op& op) {
     }
 }
 
+// A rotated (or flipped, or largely stretched) sprite written straight into a software target in
+// one pass: each covered pixel samples the source bilinearly, as the renderer's smooth rotation
+// does, where the renderer stretches into a scratch image, rotates that into another and blends it,
+// a few times the work for a large sprite. Rows are walked only over the sprite's span and clear
+// texels are skipped.
+// The x range [from, to) of pixel centres where a * (x + 0.5) + b lies in [lo, hi).
+void NarrowSpan(float a, float b, float lo, float hi, float& from, float& to) {
+    if (std::fabs(a) < 1e-7f) {
+        if (b < lo || b >= hi) to = from;  // never inside
+        return;
+    }
+    float e0 = (lo - b) / a - 0.5f, e1 = (hi - b) / a - 0.5f;
+    if (a < 0) std::swap(e0, e1);
+    from = std::max(from, e0);
+    to = std::min(to, e1);
+}
+
+void RunDirectCopy(const Op& op) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    const Texture* tex = op.source;
+    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return;
+    const float dx = op.dst[0], dy = op.dst[1], dw = op.dst[2], dh = op.dst[3];
+    if (dw <= 0 || dh <= 0) return;
+    SDL_RenderFlush(s.renderer);
+    const std::vector<std::uint8_t>& src = tex->pixels();
+    const int tw = tex->width();
+    const int sw = op.rect[2], sh = op.rect[3];
+    const float cx = dx + op.center[0], cy = dy + op.center[1];
+    // Screen y points down: the renderer's angle turns clockwise on the screen.
+    const double rad = op.angle * (kPi / 180.0);
+    const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    const float ku = static_cast<float>(sw) / dw, kv = static_cast<float>(sh) / dh;
+    // Texel coordinates (sample points, half a texel in) along a row: u = au * x + bu(y).
+    float au = cs * ku, av = -sn * kv;
+    const float bu0 = (cx - dx) * ku - 0.5f - cx * cs * ku,
+                bv0 = (cy - dy) * kv - 0.5f + cx * sn * kv;
+    const float buy = sn * ku, bvy = cs * kv;  // per unit of (y - cy)
+    const bool flipX = op.flip & SDL_FLIP_HORIZONTAL, flipY = op.flip & SDL_FLIP_VERTICAL;
+    // The rotated rect's bounding box, inside the clip.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (float qx : {dx, dx + dw})
+        for (float qy : {dy, dy + dh}) {
+            const float px = cx + (qx - cx) * cs - (qy - cy) * sn;
+            const float py = cy + (qx - cx) * sn + (qy - cy) * cs;
+            minX = std::min(minX, px), maxX = std::max(maxX, px);
+            minY = std::min(minY, py), maxY = std::max(maxY, py);
+        }
+    const SDL_Rect& clip = s.clipPixels;
+    const int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxY)));
+    const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
+    const bool add = op.blend == SDL_BLENDMODE_ADD;
+    const std::uint8_t* base =
+        src.data() + (static_cast<size_t>(op.rect[1]) * tw + static_cast<size_t>(op.rect[0])) * 4;
+    const size_t stride = static_cast<size_t>(tw) * 4;
+    constexpr float kOne = 65536.f;
+    const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f - cy;
+        float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
+        // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
+        float from = static_cast<float>(x0), to = static_cast<float>(x1);
+        NarrowSpan(au, bu, -0.5f, static_cast<float>(sw) - 0.5f, from, to);
+        NarrowSpan(av, bv, -0.5f, static_cast<float>(sh) - 0.5f, from, to);
+        const int xs = std::max(x0, static_cast<int>(std::ceil(from)));
+        const int xe = std::min(x1, static_cast<int>(std::ceil(to)));
+        if (xs >= xe) continue;
+        float u0 = au * (static_cast<float>(xs) + 0.5f) + bu,
+              v0 = av * (static_cast<float>(xs) + 0.5f) + bv;
+        float du = au, dv = av;
+        if (flipX) u0 = static_cast<float>(sw - 1) - u0, du = -du;
+        if (flipY) v0 = static_cast<float>(sh - 1) - v0, dv = -dv;
+        int u = static_cast<int>(u0 * kOne), v = static_cast<int>(v0 * kOne);
+        const int iduf = static_cast<int>(du * kOne), idvf = static_cast<int>(dv * kOne);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                     static_cast<size_t>(y) * target->pitch);
+        for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
+            const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
+            const int iu = cu >> 16, iv = cv >> 16;
+            const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
+            const std::uint8_t* r0 = base + static_cast<size_t>(iv) * stride;
+            const std::uint8_t* r1 = base + static_cast<size_t>(iv1) * stride;
+            const std::uint8_t* t00 = r0 + iu * 4;
+            const std::uint8_t* t10 = r0 + iu1 * 4;
+            const std::uint8_t* t01 = r1 + iu * 4;
+            const std::uint8_t* t11 = r1 + iu1 * 4;
+            if ((t00[3] | t10[3] | t01[3] | t11[3]) == 0) continue;
+            const unsigned fu = (static_cast<unsigned>(cu) >> 8) & 255,
+                           fv = (static_cast<unsigned>(cv) >> 8) & 255;
+            const unsigned w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv),
+                           w01 = (256 - fu) * fv, w11 = fu * fv;
+            auto mix = [&](int c) {
+                return (w00 * t00[c] + w10 * t10[c] + w01 * t01[c] + w11 * t11[c] + 32768) >> 16;
+            };
+            const unsigned sa = mix(3) * ma / 255;
+            if (sa == 0) continue;
+            unsigned r = mix(0), g = mix(1), b = mix(2);
+            if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+            const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
+            const std::uint32_t d = row[x];
+            unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+            if (add) {
+                dr = std::min(255u, dr + sr * sa / 255);
+                dg = std::min(255u, dg + sg * sa / 255);
+                db = std::min(255u, db + sb * sa / 255);
+            } else {
+                const unsigned inv = 255 - sa;
+                dr = (sr * sa + dr * inv) / 255;
+                dg = (sg * sa + dg * inv) / 255;
+                db = (sb * sa + db * inv) / 255;
+                da = sa + da * inv / 255;
+            }
+            row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
+    }
+}
+
 bool sendFailedLogged = false;
 
 void Send(const Op& op) {
@@ -271,6 +395,9 @@ void Send(const Op& op) {
         }
         case Op::Kind::DirectFill:
             RunDirectFill(op);
+            break;
+        case Op::Kind::DirectCopy:
+            RunDirectCopy(op);
             break;
         case Op::Kind::Copy: {
             SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
@@ -321,6 +448,11 @@ bool SameAsLastFrame() {
         if (!SameVertex(s.vertices[i], s.lastVertices[i])) return false;
     return true;
 }
+
+// Above this many pixels a stretch that has no stretched copy (its size changes from frame to
+// frame, as in a swelling effect) is drawn directly: the renderer would stretch it into a
+// scratch image first.
+constexpr int kLargeStretch = 256 * 256;
 
 // The renderer's whole pixels of a float destination (truncated), all inside `clip`.
 bool Inside(const SDL_FRect& d, const SDL_Rect& clip) {
@@ -449,6 +581,14 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         op.angle = -degrees;
         op.center = {lx / 2, ly / 2};
         op.flip = flip;
+        if (s.directCopies && s.pixels && s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            !SDL_MUSTLOCK(s.pixels) && op.texture == tex &&
+            (degrees != 0 || ((dw != src.w || dh != src.h) && dw * dh >= kLargeStretch)) &&
+            (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+            op.kind = Op::Kind::DirectCopy;
+            op.source = texture;
+            op.grey = grey;
+        }
         s.ops.push_back(op);
         ++s.current.drawCalls;
     }
@@ -835,6 +975,10 @@ void SetDirectFills(bool on) {
 
 void SetScaledCopies(bool on) {
     S().scaledCopies = on;
+}
+
+void SetDirectCopies(bool on) {
+    S().directCopies = on;
 }
 
 void ReleaseRenderResources() {

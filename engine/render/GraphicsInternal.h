@@ -17,6 +17,8 @@ void SetDirectFills(bool on);
 // Off: scaled sprites are stretched by the renderer at every draw (to compare against the
 // stretched copies).
 void SetScaledCopies(bool on);
+// Off: rotated sprites go through the renderer's rotation (to compare against the direct path).
+void SetDirectCopies(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

@@ -278,6 +278,8 @@ TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) 
     std::vector<TexturePtr> art;
     for (size_t i = 0; i < draws.size(); ++i) art.push_back(Texture::FromPixels(w, h, px));
     auto sprite = Sprite::Create(art[2], {3, 2, 30, 19});  // a part of the texture
+    // Against the renderer's own stretch, not the direct path for large stretches.
+    detail::SetDirectCopies(false);
     auto frame = [&](bool copies) {
         detail::SetScaledCopies(copies);
         AddPass(10, [&] {
@@ -305,12 +307,83 @@ TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) 
     TexturePtr copied = frame(true);
     TexturePtr stretched = frame(false);
     detail::SetScaledCopies(true);
+    detail::SetDirectCopies(true);
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(stretched, nullptr);
     int worst = 0;
     for (size_t i = 0; i < copied->pixels().size(); ++i)
         worst = std::max(worst, std::abs(copied->pixels()[i] - stretched->pixels()[i]));
     EXPECT_LE(worst, 2);
+}
+
+// Rotated sprites and large stretches are drawn straight into the headless surface in one
+// bilinear pass; they land where the renderer's own rotation puts them, in the same colours.
+TEST_F(Draw, RotatedSpritesDrawnDirectlyLookAsTheRenderersOwnRotation) {
+    // Quarters of four colours inside a clear border, so a wrong turn or mirror shows.
+    const int w = 64, h = 48;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    const std::uint8_t quarters[4][3] = {
+        {230, 40, 40}, {40, 200, 60}, {40, 80, 230}, {240, 220, 40}};
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x) {
+            const std::uint8_t* q = quarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = q[0], p[1] = q[1], p[2] = q[2], p[3] = 255;
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr background = Solid(8, 8, {0.2f, 0.2f, 0.2f, 1});
+    ASSERT_NE(art, nullptr);
+    const auto additive = Material::Additive();
+    struct Case {
+        Vector2 at;
+        Vector2 size;
+        float degrees;
+        Color colour;
+        bool flip, add;
+    };
+    const Case cases[] = {
+        {{160, 200}, {160, 120}, 30, Color::white(), false, false},
+        {{500, 220}, {96, 72}, -100, {1, 1, 1, 0.6f}, false, false},
+        {{200, 600}, {128, 96}, 200, Color::white(), true, false},
+        {{520, 620}, {150, 110}, 45, {0.7f, 0.7f, 1, 1}, false, true},
+        {{360, 1000}, {600, 420}, 0, Color::white(), false, false},   // a large stretch
+        {{700, 1260}, {200, 150}, 15, Color::white(), false, false},  // past the corner
+    };
+    auto frame = [&](bool direct) {
+        detail::SetDirectCopies(direct);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (const Case& c : cases) {
+                SpriteDraw d;
+                auto sprite = Sprite::Create(art);
+                d.sprite = sprite.get();
+                d.rect = {-c.size.x / 2, -c.size.y / 2, c.size.x, c.size.y};
+                d.transform = Matrix2D::TRS(c.at, c.degrees);
+                d.color = c.colour;
+                d.flipX = c.flip;
+                d.material = c.add ? additive.get() : nullptr;
+                Graphics::DrawSprite(d);
+            }
+        });
+        TexturePtr out = Render();
+        Restart();
+        return out;
+    };
+    TexturePtr direct = frame(true);
+    TexturePtr renderer = frame(false);
+    detail::SetDirectCopies(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    int drawn = 0, far = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Color a = direct->GetPixel(x, y), b = renderer->GetPixel(x, y);
+            if (!Near(b, {0.2f, 0.2f, 0.2f, 1}, 0.02f)) ++drawn;
+            if (!Near(a, b, 0.19f)) ++far;
+        }
+    ASSERT_GT(drawn, 100000);
+    // Only edge pixels may differ much (one resampling where the renderer makes two).
+    EXPECT_LT(far, drawn / 50) << far << " of " << drawn << " drawn pixels differ";
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {
