@@ -11,6 +11,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/device/SystemActions.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/GraphicsInternal.h"
 
 namespace engine {
@@ -120,6 +121,10 @@ void PumpEvents() {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         Screen::SetWindowSize(e.window.data1, e.window.data2);
+                        detail::RedrawNextFrame();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        detail::RedrawNextFrame();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         Application::SetFocused(true);
@@ -132,6 +137,7 @@ void PumpEvents() {
                         Application::SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                        detail::RedrawNextFrame();
                         if (d.minimized) Application::SetPaused(false);
                         d.minimized = false;
                         break;
@@ -186,6 +192,8 @@ void PresentHook() {
     ++d.frames;
     // Headless frames stay in the design surface; nobody looks at the offscreen window.
     if (d.headless) return;
+    // A frame that repeats the last one leaves the window showing it.
+    if (!Graphics::lastFrameStats().redrawn) return;
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);

@@ -948,6 +948,10 @@ void EndFrame() {
     TrimTextCache();
 }
 
+void RedrawNextFrame() {
+    S().haveLast = false;
+}
+
 void BeforeTextureChange() {
     State& s = S();
     s.changed = true;

@@ -12,6 +12,9 @@ void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight,
 // A texture's renderer copy is about to be created, updated or destroyed: the frame's draws
 // recorded so far are sent first, and the frame counts as changed.
 void BeforeTextureChange();
+// The next frame is drawn and shown even if it repeats the last one (the window was exposed,
+// resized or restored).
+void RedrawNextFrame();
 // Off: every fill goes through the renderer (to compare against the direct path).
 void SetDirectFills(bool on);
 // Off: scaled sprites are stretched by the renderer at every draw (to compare against the

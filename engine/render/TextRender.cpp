@@ -2,10 +2,6 @@
 // CJK characters), alignment in a rect, and a cache of rendered runs drawn tinted.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,18 +31,17 @@ struct CachedRun {
     std::uint64_t lastUsed = 0;
 };
 
-// A font file mapped into memory once; every size and style of it reads glyphs from there,
-// with no file calls per glyph.
-struct MappedFile {
-    const void* data = nullptr;
-    size_t size = 0;
+// A font file opened once; every size and style of it reads through the same handle (each
+// read seeks first, so they can share it).
+struct FontFile {
+    SDL_RWops* rw = nullptr;
 };
 
 struct TextState {
     bool ttfReady = false;
     bool ttfFailed = false;
     std::map<FontKey, TTF_Font*> fonts;
-    std::map<std::string, MappedFile> files;
+    std::map<std::string, FontFile> files;
     std::map<std::string, bool> reportedFonts;
     std::map<std::tuple<std::string, int, int, std::string>, CachedRun> runs;
     std::uint64_t frame = 0;
@@ -57,7 +52,7 @@ struct TextState {
             if (font) TTF_CloseFont(font);
         if (ttfReady) TTF_Quit();
         for (auto& [path, file] : files)
-            if (file.data) ::munmap(const_cast<void*>(file.data), file.size);
+            if (file.rw) SDL_RWclose(file.rw);
     }
 };
 
@@ -66,31 +61,14 @@ TextState& T() {
     return t;
 }
 
-// Null (logged by the caller) when the file cannot be read.
-const MappedFile* MapFontFile(const std::string& path) {
-    TextState& t = T();
-    if (auto it = t.files.find(path); it != t.files.end())
-        return it->second.data ? &it->second : nullptr;
-    MappedFile& f = t.files[path];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) {
-            f.data = p;
-            f.size = static_cast<size_t>(st.st_size);
-        }
-    }
-    ::close(fd);
-    return f.data ? &f : nullptr;
-}
-
 TTF_Font* OpenFont(const std::string& path, int size) {
-    const MappedFile* file = MapFontFile(path);
-    if (!file || file->size > static_cast<size_t>(INT32_MAX)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(file->data, static_cast<int>(file->size));
-    return rw ? TTF_OpenFontIndexRW(rw, /*freesrc=*/1, size, 0) : nullptr;
+    TextState& t = T();
+    auto [it, added] = t.files.try_emplace(path);
+    if (added) it->second.rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!it->second.rw) return nullptr;
+    // A font reads its file from where the handle stands when it opens.
+    if (SDL_RWseek(it->second.rw, 0, RW_SEEK_SET) != 0) return nullptr;
+    return TTF_OpenFontIndexRW(it->second.rw, /*freesrc=*/0, size, 0);
 }
 
 int TtfStyle(bool bold, bool italic) {
