@@ -90,8 +90,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Headless runs step a fixed frame time as fast as they can; a window runs on real time.
+    // Headless runs step a fixed frame time as fast as they can; a window runs on real time,
+    // a frame at most every refresh of its screen, vsync or not.
     const float frameSeconds = 1.f / 60.f;
+    const float paceSeconds = headless ? frameSeconds : 1.f / engine::Display::refreshRate();
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (g_stopSignal) engine::Application::Quit();
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine::Engine::Step(dt);
-        if (!headless) engine::Display::PaceFrame(frameSeconds);
+        if (!headless) engine::Display::PaceFrame(paceSeconds);
     }
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -11,6 +11,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/device/SystemActions.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/GraphicsInternal.h"
 
 namespace engine {
@@ -25,7 +26,10 @@ struct DisplayState {
     bool minimized = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* surface = nullptr;  // the design surface every frame is drawn into
+    SDL_Texture* surface = nullptr;  // windowed: the design surface every frame is drawn into
+    // Headless: the design surface is this image, the software renderer's own target, so its
+    // pixels can be read and written directly.
+    SDL_Surface* image = nullptr;
     std::uint64_t generation = 1;
     std::uint64_t frames = 0;
     bool eglVariableSet = false;
@@ -117,6 +121,10 @@ void PumpEvents() {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         Screen::SetWindowSize(e.window.data1, e.window.data2);
+                        detail::RedrawNextFrame();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        detail::RedrawNextFrame();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         Application::SetFocused(true);
@@ -129,6 +137,7 @@ void PumpEvents() {
                         Application::SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                        detail::RedrawNextFrame();
                         if (d.minimized) Application::SetPaused(false);
                         d.minimized = false;
                         break;
@@ -168,11 +177,9 @@ void PumpEvents() {
 void RenderHook() {
     DisplayState& d = D();
     if (!d.initialized) return;
+    // The frame starts black; Graphics clears it unless the frame repeats the last one.
     SDL_SetRenderTarget(d.renderer, d.surface);
-    SDL_RenderSetClipRect(d.renderer, nullptr);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    detail::BeginFrame(d.renderer, Screen::kDesignWidth, Screen::kDesignHeight);
+    detail::BeginFrame(d.renderer, Screen::kDesignWidth, Screen::kDesignHeight, d.image);
     d.frameOpen = true;
     detail::RunPasses();
 }
@@ -185,6 +192,8 @@ void PresentHook() {
     ++d.frames;
     // Headless frames stay in the design surface; nobody looks at the offscreen window.
     if (d.headless) return;
+    // A frame that repeats the last one leaves the window showing it.
+    if (!Graphics::lastFrameStats().redrawn) return;
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
@@ -239,6 +248,8 @@ void Teardown() {
     if (d.surface) SDL_DestroyTexture(d.surface);
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.window) SDL_DestroyWindow(d.window);
+    if (d.image) SDL_FreeSurface(d.image);
+    d.image = nullptr;
     d.surface = nullptr;
     d.renderer = nullptr;
     d.window = nullptr;
@@ -263,29 +274,34 @@ bool Open(const DisplayOptions& o, bool headless) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
     if (headless) {
-        rflags |= SDL_RENDERER_SOFTWARE;
+        // Same pixel format as a target texture of the software renderer, so frames come out
+        // the same; nothing is ever presented.
+        d.image = SDL_CreateRGBSurfaceWithFormat(0, Screen::kDesignWidth, Screen::kDesignHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (d.image) d.renderer = SDL_CreateSoftwareRenderer(d.image);
     } else {
-        rflags |= SDL_RENDERER_ACCELERATED;
+        Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_ACCELERATED;
         if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
+        if (!d.renderer)
+            d.renderer = SDL_CreateRenderer(d.window, -1,
+                                            SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (d.renderer)
+            d.surface =
+                SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  Screen::kDesignWidth, Screen::kDesignHeight);
     }
-    d.renderer = SDL_CreateRenderer(d.window, -1, rflags);
-    if (!d.renderer && !headless)
-        d.renderer =
-            SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (d.renderer)
-        d.surface =
-            SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              Screen::kDesignWidth, Screen::kDesignHeight);
-    if (!d.renderer || !d.surface) {
+    if (!d.renderer || (!d.surface && !d.image)) {
         Log::Warning(std::string("Display: no renderer: ") + SDL_GetError());
         Teardown();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetTextureScaleMode(d.surface, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(d.surface, SDL_BLENDMODE_NONE);
+    if (d.surface) {
+        SDL_SetTextureScaleMode(d.surface, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(d.surface, SDL_BLENDMODE_NONE);
+    }
     SDL_GetWindowSize(d.window, &w, &h);
     Screen::SetWindowSize(w, h);
     d.headless = headless;
@@ -432,6 +448,17 @@ void Display::PaceFrame(float frameSeconds) {
         now = SDL_GetPerformanceCounter();
     }
     d.lastFrameStart = now;
+}
+
+int Display::refreshRate() {
+    constexpr int kUnknownRate = 60;
+    DisplayState& d = D();
+    if (!d.initialized || d.headless || !d.window) return kUnknownRate;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(d.window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.refresh_rate <= 0)
+        return kUnknownRate;
+    return mode.refresh_rate;
 }
 
 void Display::SetWindowSize(int width, int height) {

@@ -48,6 +48,9 @@ class Display {
     // Windowed runs: sleeps so frames start no closer than `frameSeconds` apart (vsync may
     // already have waited). Headless runs return at once, to go as fast as they can.
     static void PaceFrame(float frameSeconds);
+    // The refresh rate of the window's screen in frames a second; 60 where the display does
+    // not say (and headless).
+    static int refreshRate();
 
     // Resizes the window (or, headless, the pretend window) and recomputes the letterbox.
     static void SetWindowSize(int width, int height);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -38,6 +39,38 @@ struct Pass {
     std::function<void()> draw;
 };
 
+// One renderer call of a frame, as data.
+struct Op {
+    enum class Kind : std::uint8_t { Clip, Clear, Fill, DirectFill, Copy, DirectCopy, Geometry };
+    Kind kind = Kind::Clip;
+    SDL_Texture* texture = nullptr;
+    int blend = SDL_BLENDMODE_NONE;
+    int scaleMode = SDL_ScaleModeLinear;
+    // The draw colour, the texture's colour and alpha modulation, or the direct fill's
+    // premultiplied colour and alpha.
+    std::array<std::uint8_t, 4> color{};
+    // Clip (w < 0: none), the direct fill's pixels, or a copy's source; `whole`: a fill of
+    // the whole surface.
+    std::array<int, 4> rect{};
+    bool whole = false;
+    std::array<float, 4> dst{};
+    double angle = 0;
+    std::array<float, 2> center{};
+    int flip = 0;
+    std::uint32_t first = 0, count = 0, firstIndex = 0, indexCount = 0;
+    // DirectCopy: the pixels drawn from (uploaded as `texture`, which keeps it alive until sent).
+    const Texture* source = nullptr;
+    bool grey = false;
+    bool operator==(const Op&) const = default;
+};
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+}
+
 struct State {
     SDL_Renderer* renderer = nullptr;
     int width = 0, height = 0;
@@ -49,7 +82,21 @@ struct State {
     bool worldPassAdded = false;
     bool inPass = false;
     Graphics::FrameStats current, last;
-    std::vector<SDL_Vertex> scratch;
+    SDL_Surface* pixels = nullptr;  // the target image, when it can be written directly
+    bool directFills = true;
+    SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
+    bool scaledCopies = true;
+    bool directCopies = true;
+    // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
+    // last frame's, with no texture changed, is on the surface already and is not drawn again.
+    std::vector<Op> ops, lastOps;
+    std::vector<SDL_Vertex> vertices, lastVertices;
+    std::vector<int> indices, lastIndices;
+    size_t replayed = 0;    // ops of this frame already sent (a texture was about to change)
+    bool changed = false;   // a texture was uploaded or released during the frame
+    bool haveLast = false;  // lastOps are what the surface shows
+    SDL_Renderer* lastRenderer = nullptr;
+    bool redrawn = false;
 };
 
 State& S() {
@@ -81,7 +128,10 @@ void ApplyClip() {
     if (!s.renderer) return;
     if (s.clips.empty()) {
         s.clipEmpty = false;
-        SDL_RenderSetClipRect(s.renderer, nullptr);
+        s.clipPixels = {0, 0, s.width, s.height};
+        Op op;
+        op.rect = {0, 0, -1, -1};
+        s.ops.push_back(op);
         return;
     }
     Rect c = s.clips.back();
@@ -92,7 +142,10 @@ void ApplyClip() {
     int yBottom = static_cast<int>(std::ceil(s.height - c.yMin() - 0.5f));
     s.clipEmpty = x1 <= x0 || yBottom <= yTop;
     SDL_Rect r{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
-    SDL_RenderSetClipRect(s.renderer, &r);
+    s.clipPixels = r;
+    Op op;
+    op.rect = {r.x, r.y, r.w, r.h};
+    s.ops.push_back(op);
 }
 
 bool CanDraw() {
@@ -113,32 +166,299 @@ void Emit(const Texture* texture, const Material* material, const Graphics::Vert
     if (texture) {
         tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, blend);
-        // Copies tint through the texture's modulation; triangles carry it per vertex.
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
-    SDL_SetRenderDrawBlendMode(s.renderer, blend);
-    s.scratch.resize(n);
-    const float h = static_cast<float>(s.height);
-    for (size_t i = 0; i < n; ++i) {
-        Vector2 p = xf.Apply(v[i].position);
-        Color c = grey ? GreyOf(v[i].color) : v[i].color;
-        s.scratch[i].position = {p.x, h - p.y};
-        s.scratch[i].tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};
-        s.scratch[i].color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
     for (size_t i = 0; i < m; ++i)
         if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n) {
             Log::Error("Graphics: triangle index out of range");
             return;
         }
-    if (SDL_RenderGeometry(s.renderer, tex, s.scratch.data(), static_cast<int>(n), idx,
-                           static_cast<int>(m - m % 3)) != 0) {
-        Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
+    Op op;
+    op.kind = Op::Kind::Geometry;
+    op.texture = tex;
+    op.blend = blend;
+    op.scaleMode = texture && texture->pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    op.first = static_cast<std::uint32_t>(s.vertices.size());
+    op.count = static_cast<std::uint32_t>(n);
+    op.firstIndex = static_cast<std::uint32_t>(s.indices.size());
+    op.indexCount = static_cast<std::uint32_t>(m - m % 3);
+    const float h = static_cast<float>(s.height);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 p = xf.Apply(v[i].position);
+        Color c = grey ? GreyOf(v[i].color) : v[i].color;
+        SDL_Vertex out;
+        out.position = {p.x, h - p.y};
+        out.tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};
+        out.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        s.vertices.push_back(out);
+    }
+    s.indices.insert(s.indices.end(), idx, idx + op.indexCount);
+    s.ops.push_back(op);
+    ++s.current.drawCalls;
+}
+
+// A blended solid fill written straight into a software target, with the arithmetic of the
+// renderer's own blended fill (premultiplied colour plus the destination times 255 - alpha,
+// each product divided by 255 rounding down) so the pixels are the same; the renderer's fill
+// works a pixel at a time, this loop a vector of bytes at a time. False where it does not
+// apply; the caller then asks the renderer.
+bool BlendFillDirect(const SDL_FRect& rect, Color color) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    if (!s.directFills || !target || target->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_MUSTLOCK(target))
+        return false;
+    // The renderer's float rects become whole pixels by truncation, at least one pixel wide.
+    SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+               std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    SDL_Rect visible;
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&r, &s.clipPixels, &r) || !SDL_IntersectRect(&r, &bounds, &visible))
+        return true;
+    const unsigned a = ToByte(color.a);
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+    // Memory order of ARGB8888 on a little-endian machine: blue, green, red, alpha.
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "byte order of the direct fill");
+    Op op;
+    op.kind = Op::Kind::DirectFill;
+    op.color = {static_cast<std::uint8_t>(mul(ToByte(color.b), a)),
+                static_cast<std::uint8_t>(mul(ToByte(color.g), a)),
+                static_cast<std::uint8_t>(mul(ToByte(color.r), a)), static_cast<std::uint8_t>(a)};
+    op.rect = {visible.x, visible.y, visible.w, visible.h};
+    s.ops.push_back(op);
+    return true;
+}
+
+void RunDirectFill(const Op& op) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    if (!target) return;
+    // Draws sent before it land first: they are under this fill.
+    SDL_RenderFlush(s.renderer);
+    const std::uint16_t k = static_cast<std::uint16_t>(255 - op.color[3]);
+    const std::uint8_t* add = op.color.data();
+    for (int y = op.rect[1]; y < op.rect[1] + op.rect[3]; ++y) {
+        std::uint8_t* row = static_cast<std::uint8_t*>(target->pixels) +
+                            static_cast<size_t>(y) * target->pitch +
+                            static_cast<size_t>(op.rect[0]) * 4;
+        const int n = op.rect[2] * 4;
+        for (int i = 0; i < n; ++i) {
+            // x / 255 for x <= 255 * 255, without a division.
+            const std::uint16_t x = static_cast<std::uint16_t>(row[i] * k);
+            const std::uint16_t q = static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
+            row[i] = static_cast<std::uint8_t>(q + add[i & 3]);
+        }
+    }
+}
+
+// A rotated (or flipped, or largely stretched) sprite written straight into a software target in
+// one pass: each covered pixel samples the source bilinearly, as the renderer's smooth rotation
+// does, where the renderer stretches into a scratch image, rotates that into another and blends it,
+// a few times the work for a large sprite. Rows are walked only over the sprite's span and clear
+// texels are skipped.
+// The x range [from, to) of pixel centres where a * (x + 0.5) + b lies in [lo, hi).
+void NarrowSpan(float a, float b, float lo, float hi, float& from, float& to) {
+    if (std::fabs(a) < 1e-7f) {
+        if (b < lo || b >= hi) to = from;  // never inside
         return;
     }
-    ++s.current.drawCalls;
+    float e0 = (lo - b) / a - 0.5f, e1 = (hi - b) / a - 0.5f;
+    if (a < 0) std::swap(e0, e1);
+    from = std::max(from, e0);
+    to = std::min(to, e1);
+}
+
+void RunDirectCopy(const Op& op) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    const Texture* tex = op.source;
+    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return;
+    const float dx = op.dst[0], dy = op.dst[1], dw = op.dst[2], dh = op.dst[3];
+    if (dw <= 0 || dh <= 0) return;
+    SDL_RenderFlush(s.renderer);
+    const std::vector<std::uint8_t>& src = tex->pixels();
+    const int tw = tex->width();
+    const int sw = op.rect[2], sh = op.rect[3];
+    const float cx = dx + op.center[0], cy = dy + op.center[1];
+    // Screen y points down: the renderer's angle turns clockwise on the screen.
+    const double rad = op.angle * (kPi / 180.0);
+    const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    const float ku = static_cast<float>(sw) / dw, kv = static_cast<float>(sh) / dh;
+    // Texel coordinates (sample points, half a texel in) along a row: u = au * x + bu(y).
+    float au = cs * ku, av = -sn * kv;
+    const float bu0 = (cx - dx) * ku - 0.5f - cx * cs * ku,
+                bv0 = (cy - dy) * kv - 0.5f + cx * sn * kv;
+    const float buy = sn * ku, bvy = cs * kv;  // per unit of (y - cy)
+    const bool flipX = op.flip & SDL_FLIP_HORIZONTAL, flipY = op.flip & SDL_FLIP_VERTICAL;
+    // The rotated rect's bounding box, inside the clip.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (float qx : {dx, dx + dw})
+        for (float qy : {dy, dy + dh}) {
+            const float px = cx + (qx - cx) * cs - (qy - cy) * sn;
+            const float py = cy + (qx - cx) * sn + (qy - cy) * cs;
+            minX = std::min(minX, px), maxX = std::max(maxX, px);
+            minY = std::min(minY, py), maxY = std::max(maxY, py);
+        }
+    const SDL_Rect& clip = s.clipPixels;
+    const int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxY)));
+    const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
+    const bool add = op.blend == SDL_BLENDMODE_ADD;
+    const std::uint8_t* base =
+        src.data() + (static_cast<size_t>(op.rect[1]) * tw + static_cast<size_t>(op.rect[0])) * 4;
+    const size_t stride = static_cast<size_t>(tw) * 4;
+    constexpr float kOne = 65536.f;
+    const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f - cy;
+        float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
+        // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
+        float from = static_cast<float>(x0), to = static_cast<float>(x1);
+        NarrowSpan(au, bu, -0.5f, static_cast<float>(sw) - 0.5f, from, to);
+        NarrowSpan(av, bv, -0.5f, static_cast<float>(sh) - 0.5f, from, to);
+        const int xs = std::max(x0, static_cast<int>(std::ceil(from)));
+        const int xe = std::min(x1, static_cast<int>(std::ceil(to)));
+        if (xs >= xe) continue;
+        float u0 = au * (static_cast<float>(xs) + 0.5f) + bu,
+              v0 = av * (static_cast<float>(xs) + 0.5f) + bv;
+        float du = au, dv = av;
+        if (flipX) u0 = static_cast<float>(sw - 1) - u0, du = -du;
+        if (flipY) v0 = static_cast<float>(sh - 1) - v0, dv = -dv;
+        int u = static_cast<int>(u0 * kOne), v = static_cast<int>(v0 * kOne);
+        const int iduf = static_cast<int>(du * kOne), idvf = static_cast<int>(dv * kOne);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                     static_cast<size_t>(y) * target->pitch);
+        for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
+            const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
+            const int iu = cu >> 16, iv = cv >> 16;
+            const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
+            const std::uint8_t* r0 = base + static_cast<size_t>(iv) * stride;
+            const std::uint8_t* r1 = base + static_cast<size_t>(iv1) * stride;
+            const std::uint8_t* t00 = r0 + iu * 4;
+            const std::uint8_t* t10 = r0 + iu1 * 4;
+            const std::uint8_t* t01 = r1 + iu * 4;
+            const std::uint8_t* t11 = r1 + iu1 * 4;
+            if ((t00[3] | t10[3] | t01[3] | t11[3]) == 0) continue;
+            const unsigned fu = (static_cast<unsigned>(cu) >> 8) & 255,
+                           fv = (static_cast<unsigned>(cv) >> 8) & 255;
+            const unsigned w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv),
+                           w01 = (256 - fu) * fv, w11 = fu * fv;
+            auto mix = [&](int c) {
+                return (w00 * t00[c] + w10 * t10[c] + w01 * t01[c] + w11 * t11[c] + 32768) >> 16;
+            };
+            const unsigned sa = mix(3) * ma / 255;
+            if (sa == 0) continue;
+            unsigned r = mix(0), g = mix(1), b = mix(2);
+            if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+            const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
+            const std::uint32_t d = row[x];
+            unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+            if (add) {
+                dr = std::min(255u, dr + sr * sa / 255);
+                dg = std::min(255u, dg + sg * sa / 255);
+                db = std::min(255u, db + sb * sa / 255);
+            } else {
+                const unsigned inv = 255 - sa;
+                dr = (sr * sa + dr * inv) / 255;
+                dg = (sg * sa + dg * inv) / 255;
+                db = (sb * sa + db * inv) / 255;
+                da = sa + da * inv / 255;
+            }
+            row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
+    }
+}
+
+bool sendFailedLogged = false;
+
+void Send(const Op& op) {
+    State& s = S();
+    SDL_Renderer* r = s.renderer;
+    int rc = 0;
+    switch (op.kind) {
+        case Op::Kind::Clip: {
+            const SDL_Rect c{op.rect[0], op.rect[1], op.rect[2], op.rect[3]};
+            rc = SDL_RenderSetClipRect(r, op.rect[2] < 0 ? nullptr : &c);
+            break;
+        }
+        case Op::Kind::Clear:
+            SDL_SetRenderDrawColor(r, op.color[0], op.color[1], op.color[2], op.color[3]);
+            rc = SDL_RenderClear(r);
+            break;
+        case Op::Kind::Fill: {
+            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(op.blend));
+            SDL_SetRenderDrawColor(r, op.color[0], op.color[1], op.color[2], op.color[3]);
+            const SDL_FRect d{op.dst[0], op.dst[1], op.dst[2], op.dst[3]};
+            rc = op.whole ? SDL_RenderFillRect(r, nullptr) : SDL_RenderFillRectF(r, &d);
+            break;
+        }
+        case Op::Kind::DirectFill:
+            RunDirectFill(op);
+            break;
+        case Op::Kind::DirectCopy:
+            RunDirectCopy(op);
+            break;
+        case Op::Kind::Copy: {
+            SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
+            SDL_SetTextureScaleMode(op.texture, static_cast<SDL_ScaleMode>(op.scaleMode));
+            SDL_SetTextureColorMod(op.texture, op.color[0], op.color[1], op.color[2]);
+            SDL_SetTextureAlphaMod(op.texture, op.color[3]);
+            const SDL_Rect src{op.rect[0], op.rect[1], op.rect[2], op.rect[3]};
+            const SDL_FRect d{op.dst[0], op.dst[1], op.dst[2], op.dst[3]};
+            const SDL_FPoint c{op.center[0], op.center[1]};
+            rc = SDL_RenderCopyExF(r, op.texture, &src, &d, op.angle, &c,
+                                   static_cast<SDL_RendererFlip>(op.flip));
+            break;
+        }
+        case Op::Kind::Geometry:
+            if (op.texture) {
+                SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
+                SDL_SetTextureScaleMode(op.texture, static_cast<SDL_ScaleMode>(op.scaleMode));
+                // Copies tint through the texture's modulation; triangles carry it per vertex.
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+            }
+            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(op.blend));
+            rc = SDL_RenderGeometry(r, op.texture, s.vertices.data() + op.first,
+                                    static_cast<int>(op.count), s.indices.data() + op.firstIndex,
+                                    static_cast<int>(op.indexCount));
+            break;
+    }
+    if (rc != 0 && !sendFailedLogged) {
+        sendFailedLogged = true;
+        Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
+    }
+}
+
+// Sends the ops not sent yet.
+void SendPending() {
+    State& s = S();
+    if (!s.renderer) return;
+    for (; s.replayed < s.ops.size(); ++s.replayed) Send(s.ops[s.replayed]);
+}
+
+bool SameAsLastFrame() {
+    const State& s = S();
+    if (!s.haveLast || s.changed || s.replayed > 0 || s.lastRenderer != s.renderer ||
+        s.ops != s.lastOps || s.indices != s.lastIndices ||
+        s.vertices.size() != s.lastVertices.size())
+        return false;
+    for (size_t i = 0; i < s.vertices.size(); ++i)
+        if (!SameVertex(s.vertices[i], s.lastVertices[i])) return false;
+    return true;
+}
+
+// Above this many pixels a stretch that has no stretched copy (its size changes from frame to
+// frame, as in a swelling effect) is drawn directly: the renderer would stretch it into a
+// scratch image first.
+constexpr int kLargeStretch = 256 * 256;
+
+// The renderer's whole pixels of a float destination (truncated), all inside `clip`.
+bool Inside(const SDL_FRect& d, const SDL_Rect& clip) {
+    const int x = static_cast<int>(d.x), y = static_cast<int>(d.y);
+    return x >= clip.x && y >= clip.y && x + static_cast<int>(d.w) <= clip.x + clip.w &&
+           y + static_cast<int>(d.h) <= clip.y + clip.h;
 }
 
 // Collects quads and triangle fans before one draw.
@@ -177,7 +497,6 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
     if (texture) {
         tex = const_cast<Texture*>(texture)->Upload(s.renderer, grey);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, blend);
     }
     const float h = static_cast<float>(s.height);
     for (const Mesh::QuadPart& q : mesh.quads) {
@@ -201,7 +520,6 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         SDL_FRect dst{c.x - lx / 2, (h - c.y) - ly / 2, lx, ly};
         Color col = grey ? GreyOf(q.color) : q.color;
         if (!tex) {
-            SDL_SetRenderDrawBlendMode(s.renderer, blend);
             if (std::fabs(std::remainder(degrees, 90.f)) > 1e-3f) {
                 Graphics::Vertex v[4] = {{q.p0, {}, q.color},
                                          {{q.p1.x, q.p0.y}, {}, q.color},
@@ -214,9 +532,16 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             // A quarter turn swaps the sides.
             if (std::fabs(std::remainder(degrees, 180.f)) > 1e-3f)
                 dst = {c.x - ly / 2, (h - c.y) - lx / 2, ly, lx};
-            SDL_SetRenderDrawColor(s.renderer, ToByte(col.r), ToByte(col.g), ToByte(col.b),
-                                   ToByte(col.a));
-            SDL_RenderFillRectF(s.renderer, &dst);
+            if (blend == SDL_BLENDMODE_BLEND && BlendFillDirect(dst, col)) {
+                ++s.current.drawCalls;
+                continue;
+            }
+            Op op;
+            op.kind = Op::Kind::Fill;
+            op.blend = blend;
+            op.color = {ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
+            op.dst = {dst.x, dst.y, dst.w, dst.h};
+            s.ops.push_back(op);
             ++s.current.drawCalls;
             continue;
         }
@@ -232,14 +557,39 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
         src.h = static_cast<int>(std::lround((1 - v0) * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) continue;
-        SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
-        SDL_SetTextureAlphaMod(tex, ToByte(col.a));
-        SDL_FPoint center{lx / 2, ly / 2};
-        if (SDL_RenderCopyExF(s.renderer, tex, &src, &dst, -degrees, &center,
-                              static_cast<SDL_RendererFlip>(flip)) != 0) {
-            Log::Error(std::string("Graphics: draw failed: ") + SDL_GetError());
-            return;
+        Op op;
+        op.kind = Op::Kind::Copy;
+        op.texture = tex;
+        op.blend = blend;
+        op.scaleMode = texture->pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        op.color = {ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
+        op.rect = {src.x, src.y, src.w, src.h};
+        op.dst = {dst.x, dst.y, dst.w, dst.h};
+        // A sprite drawn scaled, upright and whole inside the clip: the renderer stretches it
+        // again every frame, so it is drawn from a copy stretched once, the same way.
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        if (s.scaledCopies && degrees == 0 && flip == SDL_FLIP_NONE && !texture->pointFilter &&
+            (dw != src.w || dh != src.h) && Inside(dst, s.clipPixels)) {
+            const int from[4] = {src.x, src.y, src.w, src.h};
+            if (SDL_Texture* scaled =
+                    const_cast<Texture*>(texture)->UploadScaled(s.renderer, grey, from, dw, dh)) {
+                op.texture = scaled;
+                op.rect = {0, 0, dw, dh};
+                op.dst = {dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};
+            }
         }
+        op.angle = -degrees;
+        op.center = {lx / 2, ly / 2};
+        op.flip = flip;
+        if (s.directCopies && s.pixels && s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            !SDL_MUSTLOCK(s.pixels) && op.texture == tex &&
+            (degrees != 0 || ((dw != src.w || dh != src.h) && dw * dh >= kLargeStretch)) &&
+            (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+            op.kind = Op::Kind::DirectCopy;
+            op.source = texture;
+            op.grey = grey;
+        }
+        s.ops.push_back(op);
         ++s.current.drawCalls;
     }
 }
@@ -528,19 +878,30 @@ int Graphics::clipDepth() {
 Graphics::FrameStats Graphics::lastFrameStats() {
     FrameStats f = S().last;
     f.textCacheEntries = detail::TextCacheSize();
+    f.textLayouts = detail::TextLayoutsLastFrame();
     return f;
 }
 
 namespace detail {
 
-void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight) {
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight, SDL_Surface* pixels) {
     State& s = S();
     s.renderer = renderer;
+    s.pixels = pixels;
     s.width = surfaceWidth;
     s.height = surfaceHeight;
     s.inFrame = true;
+    s.ops.clear();
+    s.vertices.clear();
+    s.indices.clear();
+    s.replayed = 0;
+    s.changed = false;
     s.clips.clear();
     ApplyClip();
+    Op clear;
+    clear.kind = Op::Kind::Clear;
+    clear.color = {0, 0, 0, 255};
+    s.ops.push_back(clear);
     s.current = {};
 }
 
@@ -574,8 +935,28 @@ void EndFrame() {
     s.clips.clear();
     ApplyClip();
     s.inFrame = false;
+    s.redrawn = !SameAsLastFrame();
+    if (s.redrawn) SendPending();
+    std::swap(s.ops, s.lastOps);
+    std::swap(s.vertices, s.lastVertices);
+    std::swap(s.indices, s.lastIndices);
+    s.haveLast = s.renderer != nullptr;
+    s.lastRenderer = s.renderer;
+    s.current.redrawn = s.redrawn;
     s.last = s.current;
+    // Text images may go now: the frame's draws have been sent.
     TrimTextCache();
+}
+
+void RedrawNextFrame() {
+    S().haveLast = false;
+}
+
+void BeforeTextureChange() {
+    State& s = S();
+    s.changed = true;
+    // Draws recorded with the texture's old pixels go out before they change.
+    if (s.inFrame) SendPending();
 }
 
 bool DrawingEnabled() {
@@ -584,15 +965,34 @@ bool DrawingEnabled() {
 
 void ClearSurface(float r, float g, float b) {
     if (!CanDraw()) return;
-    State& s = S();
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, ToByte(r), ToByte(g), ToByte(b), 255);
-    SDL_RenderFillRect(s.renderer, nullptr);
+    Op op;
+    op.kind = Op::Kind::Fill;
+    op.whole = true;
+    op.blend = SDL_BLENDMODE_NONE;
+    op.color = {ToByte(r), ToByte(g), ToByte(b), 255};
+    S().ops.push_back(op);
+}
+
+void SetDirectFills(bool on) {
+    S().directFills = on;
+}
+
+void SetScaledCopies(bool on) {
+    S().scaledCopies = on;
+}
+
+void SetDirectCopies(bool on) {
+    S().directCopies = on;
 }
 
 void ReleaseRenderResources() {
     State& s = S();
     s.renderer = nullptr;
+    s.pixels = nullptr;
+    s.haveLast = false;
+    s.ops.clear();
+    s.lastOps.clear();
+    s.replayed = 0;
     s.inFrame = false;
     s.clips.clear();
     s.clipEmpty = false;

@@ -169,6 +169,10 @@ class Graphics {
     struct FrameStats {
         int drawCalls = 0;
         int textCacheEntries = 0;
+        int textLayouts = 0;  // texts measured during the frame (unchanged texts reuse theirs)
+        // False when the frame drew exactly what the last one did (same calls, no texture
+        // changed): the surface already showed it and nothing was sent to the renderer.
+        bool redrawn = true;
     };
     static FrameStats lastFrameStats();
 };

@@ -5,7 +5,23 @@
 namespace engine::detail {
 
 // Drawing is accepted from BeginFrame until EndFrame, into the display's design surface.
-void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight);
+// `pixels`, when given, is the renderer's target image (a software renderer's), which lets
+// blended solid fills be written directly.
+void BeginFrame(SDL_Renderer* renderer, int surfaceWidth, int surfaceHeight,
+                SDL_Surface* pixels = nullptr);
+// A texture's renderer copy is about to be created, updated or destroyed: the frame's draws
+// recorded so far are sent first, and the frame counts as changed.
+void BeforeTextureChange();
+// The next frame is drawn and shown even if it repeats the last one (the window was exposed,
+// resized or restored).
+void RedrawNextFrame();
+// Off: every fill goes through the renderer (to compare against the direct path).
+void SetDirectFills(bool on);
+// Off: scaled sprites are stretched by the renderer at every draw (to compare against the
+// stretched copies).
+void SetScaledCopies(bool on);
+// Off: rotated sprites go through the renderer's rotation (to compare against the direct path).
+void SetDirectCopies(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);
@@ -17,5 +33,7 @@ void ReleaseRenderResources();
 // Drops text images not drawn for a while.
 void TrimTextCache();
 int TextCacheSize();
+// Texts laid out (measured) during the last frame; repeated texts reuse their layout.
+int TextLayoutsLastFrame();
 
 }  // namespace engine::detail

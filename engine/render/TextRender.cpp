@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
@@ -30,10 +31,17 @@ struct CachedRun {
     std::uint64_t lastUsed = 0;
 };
 
+// A font file opened once; every size and style of it reads through the same handle (each
+// read seeks first, so they can share it).
+struct FontFile {
+    SDL_RWops* rw = nullptr;
+};
+
 struct TextState {
     bool ttfReady = false;
     bool ttfFailed = false;
     std::map<FontKey, TTF_Font*> fonts;
+    std::map<std::string, FontFile> files;
     std::map<std::string, bool> reportedFonts;
     std::map<std::tuple<std::string, int, int, std::string>, CachedRun> runs;
     std::uint64_t frame = 0;
@@ -43,12 +51,24 @@ struct TextState {
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         if (ttfReady) TTF_Quit();
+        for (auto& [path, file] : files)
+            if (file.rw) SDL_RWclose(file.rw);
     }
 };
 
 TextState& T() {
     static TextState t;
     return t;
+}
+
+TTF_Font* OpenFont(const std::string& path, int size) {
+    TextState& t = T();
+    auto [it, added] = t.files.try_emplace(path);
+    if (added) it->second.rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!it->second.rw) return nullptr;
+    // A font reads its file from where the handle stands when it opens.
+    if (SDL_RWseek(it->second.rw, 0, RW_SEEK_SET) != 0) return nullptr;
+    return TTF_OpenFontIndexRW(it->second.rw, /*freesrc=*/0, size, 0);
 }
 
 int TtfStyle(bool bold, bool italic) {
@@ -70,7 +90,7 @@ TTF_Font* GetFont(const std::string& requested, int size, int style) {
     size = std::clamp(size, 1, 512);
     FontKey key{path, size, style};
     if (auto it = t.fonts.find(key); it != t.fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), size, 0);
+    TTF_Font* font = OpenFont(path, size);
     if (!font && path != Graphics::DefaultFontPath()) {
         if (!t.reportedFonts[path])
             Log::Error("Text: cannot open font '" + path + "', using the default font");
@@ -391,6 +411,69 @@ Layout DoLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
     return L;
 }
 
+// Laid-out texts by everything but their colour, so a still screen lays out nothing and a
+// fading text keeps its layout: a colour change only recolours the runs.
+struct CachedLayout {
+    Layout layout;
+    Color color;
+    std::uint64_t lastUsed = 0;
+};
+
+struct LayoutCache {
+    std::unordered_map<std::string, CachedLayout> entries;
+    int builtThisFrame = 0;
+    int builtLastFrame = 0;
+};
+
+LayoutCache& LC() {
+    static LayoutCache c;
+    return c;
+}
+
+template <typename V>
+void AppendBytes(std::string& key, V v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string LayoutKey(std::string_view utf8, const TextStyle& style, float maxWidth) {
+    const bool wrap = style.wrap && maxWidth > 0;
+    std::string key;
+    key.reserve(utf8.size() + style.font.size() + 24);
+    AppendBytes(key, style.fontSize);
+    AppendBytes(key, static_cast<int>(style.fontStyle));
+    AppendBytes(key, style.lineSpacing);
+    AppendBytes(key, wrap ? maxWidth : 0.f);
+    AppendBytes(key, style.richText);
+    AppendBytes(key, static_cast<std::uint32_t>(style.font.size()));
+    key += style.font;
+    key += utf8;
+    return key;
+}
+
+bool SameColor(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Valid until the cache is next trimmed (at the end of the frame).
+const Layout& LayoutFor(std::string_view utf8, const TextStyle& style, float maxWidth) {
+    LayoutCache& c = LC();
+    auto [it, added] = c.entries.try_emplace(LayoutKey(utf8, style, maxWidth));
+    CachedLayout& entry = it->second;
+    entry.lastUsed = T().frame;
+    if (added) {
+        entry.layout = DoLayout(utf8, style, maxWidth);
+        entry.color = style.color;
+        ++c.builtThisFrame;
+    } else if (!SameColor(entry.color, style.color)) {
+        // Markup parses the same whatever the base colour; only the colours differ.
+        std::vector<Run> recoloured = ParseRuns(utf8, style);
+        for (size_t i = 0; i < recoloured.size() && i < entry.layout.runs.size(); ++i)
+            entry.layout.runs[i].style.color = recoloured[i].style.color;
+        entry.color = style.color;
+    }
+    return entry.layout;
+}
+
 TexturePtr RunTexture(const TextStyle& style, const RunStyle& rs, const std::string& text) {
     TextState& t = T();
     std::string path = style.font.empty() ? Graphics::DefaultFontPath() : style.font;
@@ -445,7 +528,7 @@ std::string Graphics::StripMarkup(std::string_view utf8) {
 }
 
 TextMetrics Graphics::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) {
-    Layout L = DoLayout(utf8, style, maxWidth);
+    const Layout& L = LayoutFor(utf8, style, maxWidth);
     return {L.width, L.height, static_cast<int>(L.lines.size()), L.lineHeight};
 }
 
@@ -453,7 +536,7 @@ void Graphics::DrawText(std::string_view utf8, Rect rect, const TextStyle& style
                         const Matrix2D& transform) {
     if (utf8.empty() || style.color.a <= 0) return;
     if (!detail::DrawingEnabled()) return;
-    Layout L = DoLayout(utf8, style, rect.width);
+    const Layout& L = LayoutFor(utf8, style, rect.width);
     const int a = static_cast<int>(style.alignment);
     const int col = a % 3, row = a / 3;
     float top = rect.yMax();
@@ -486,6 +569,17 @@ namespace detail {
 void TrimTextCache() {
     TextState& t = T();
     ++t.frame;
+    LayoutCache& layouts = LC();
+    layouts.builtLastFrame = layouts.builtThisFrame;
+    layouts.builtThisFrame = 0;
+    if (layouts.entries.size() > kCacheSoftLimit) {
+        for (auto it = layouts.entries.begin(); it != layouts.entries.end();) {
+            if (t.frame - it->second.lastUsed > kCacheKeepFrames)
+                it = layouts.entries.erase(it);
+            else
+                ++it;
+        }
+    }
     if (t.runs.size() <= kCacheSoftLimit) return;
     for (auto it = t.runs.begin(); it != t.runs.end();) {
         if (t.frame - it->second.lastUsed > kCacheKeepFrames)
@@ -493,6 +587,10 @@ void TrimTextCache() {
         else
             ++it;
     }
+}
+
+int TextLayoutsLastFrame() {
+    return LC().builtLastFrame;
 }
 
 int TextCacheSize() {

@@ -6,13 +6,16 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
+#include "engine/render/GraphicsInternal.h"
 
 namespace engine {
 
@@ -148,6 +151,55 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<std::uint8_t>& bytes,
 
 namespace {
 
+// A number in user units or px ("56", "56.5px"); false for other units and percentages.
+bool PlainLength(std::string_view v, double& out) {
+    if (v.ends_with("px")) v.remove_suffix(2);
+    if (v.empty() || v.size() > 16) return false;
+    char buf[17] = {};
+    v.copy(buf, v.size());
+    char* end = nullptr;
+    out = std::strtod(buf, &end);
+    return end == buf + v.size() && std::isfinite(out) && out > 0;
+}
+
+// The root element's width and height when both are plain lengths, read without parsing the
+// document; anything else is left to the full parse.
+bool HeaderSize(std::string_view text, double& w, double& h) {
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(open + 4, close - open - 4);
+    auto attribute = [&](std::string_view name, double& out) {
+        for (size_t at = tag.find(name); at != std::string_view::npos;
+             at = tag.find(name, at + 1)) {
+            // A whole attribute name, not the end of another one ("stroke-width").
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t q = at + name.size();
+            if (q + 1 >= tag.size() || tag[q] != '=' || (tag[q + 1] != '"' && tag[q + 1] != '\''))
+                return false;
+            size_t end = tag.find(tag[q + 1], q + 2);
+            return end != std::string_view::npos &&
+                   PlainLength(tag.substr(q + 2, end - q - 2), out);
+        }
+        return false;
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
+// The raster size from the file's own size (0 = the file's own, one side keeps the aspect).
+bool SettleSize(double iw, double ih, int& width, int& height) {
+    if (width <= 0 && height <= 0) {
+        width = static_cast<int>(std::lround(iw));
+        height = static_cast<int>(std::lround(ih));
+    } else if (width <= 0 && ih > 0) {
+        width = static_cast<int>(std::lround(iw * height / ih));
+    } else if (height <= 0 && iw > 0) {
+        height = static_cast<int>(std::lround(ih * width / iw));
+    }
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
+}
+
 // Parses an SVG and settles its raster size (0 = the file's own, one side keeps the aspect).
 // nullptr, logged, when it does not parse or has no usable size.
 RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::string_view origin) {
@@ -170,15 +222,7 @@ RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::str
         iw = hasBox ? box.width : 0;
         ih = hasBox ? box.height : 0;
     }
-    if (width <= 0 && height <= 0) {
-        width = static_cast<int>(std::lround(iw));
-        height = static_cast<int>(std::lround(ih));
-    } else if (width <= 0 && ih > 0) {
-        width = static_cast<int>(std::lround(iw * height / ih));
-    } else if (height <= 0 && iw > 0) {
-        height = static_cast<int>(std::lround(ih * width / iw));
-    }
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (!SettleSize(iw, ih, width, height)) {
         Log::Error("Texture: SVG " + std::string(origin) + " has no usable size");
         g_object_unref(handle);
         return nullptr;
@@ -251,22 +295,31 @@ std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, int widt
         Log::Error("Texture: cannot read '" + path + "'");
         return nullptr;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RsvgHandle* handle = ParseSvg(text, width, height, path);
-    if (!handle) return nullptr;
+    auto text = std::make_shared<std::string>((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+    double iw = 0, ih = 0;
+    if (!HeaderSize(*text, iw, ih) || !SettleSize(iw, ih, width, height)) {
+        // Sized by the parser; its document is not kept, only the text to draw from.
+        RsvgHandle* handle = ParseSvg(*text, width, height, path);
+        if (!handle) return nullptr;
+        g_object_unref(handle);
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
     t->name_ = path;
-    t->deferredSvg_ = std::shared_ptr<void>(handle, [](void* h) { g_object_unref(h); });
+    t->deferredSvg_ = std::move(text);
     return t;
 }
 
 void Texture::DrawSvgNow() const {
-    auto handle = std::move(deferredSvg_);
+    auto text = std::static_pointer_cast<std::string>(std::move(deferredSvg_));
     deferredSvg_.reset();
-    if (!DrawSvg(static_cast<RsvgHandle*>(handle.get()), width_, height_, pixels_, name_))
-        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    int w = width_, h = height_;
+    RsvgHandle* handle = ParseSvg(*text, w, h, name_);
+    const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
+    if (handle) g_object_unref(handle);
+    if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -351,6 +404,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
                                 pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return u.texture;
     }
+    detail::BeforeTextureChange();
     if (!u.texture) {
         u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                       width_, height_);
@@ -376,12 +430,97 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
     return u.texture;
 }
 
+SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4],
+                                   int width, int height) {
+    if (!renderer || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
+    if (src[0] < 0 || src[1] < 0 || src[2] < 1 || src[3] < 1 || src[0] + src[2] > width_ ||
+        src[1] + src[3] > height_)
+        return nullptr;
+    const int key[7] = {grey ? 1 : 0, src[0], src[1], src[2], src[3], width, height};
+    const std::uint64_t gen = Display::generation();
+    ++scaledUses_;
+    for (Scaled_& c : scaled_) {
+        if (c.texture && c.displayGeneration != gen) c = {};  // freed with its renderer
+        if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) {
+            c.lastUsed = scaledUses_;
+            return c.texture;
+        }
+    }
+    bool wanted = false;
+    for (auto& w : wantedKeys_) wanted = wanted || std::equal(key, key + 7, w);
+    if (!wanted) {
+        std::copy(key, key + 7, wantedKeys_[nextWanted_]);
+        nextWanted_ = (nextWanted_ + 1) % kScaledCopies;
+        return nullptr;
+    }
+    // Asked for before: make it, in place of a stale or the least recently used one.
+    SDL_Texture* base = Upload(renderer, grey);
+    if (!base) return nullptr;
+    Scaled_* slot = &scaled_[0];
+    for (Scaled_& c : scaled_) {
+        if (!c.texture || c.version != version_) {
+            slot = &c;
+            break;
+        }
+        if (c.lastUsed < slot->lastUsed) slot = &c;
+    }
+    std::vector<std::uint8_t> greyPixels;
+    if (grey) {
+        greyPixels = pixels_;
+        for (size_t i = 0; i + 3 < greyPixels.size(); i += 4) {
+            auto l = static_cast<std::uint8_t>(
+                (greyPixels[i] * 299 + greyPixels[i + 1] * 587 + greyPixels[i + 2] * 114 + 500) /
+                1000);
+            greyPixels[i] = greyPixels[i + 1] = greyPixels[i + 2] = l;
+        }
+    }
+    void* px = grey ? greyPixels.data() : pixels_.data();
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(px, width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* source =
+        whole ? SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect from{src[0], src[1], src[2], src[3]};
+    SDL_Texture* made = nullptr;
+    if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 width, height);
+        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(whole);
+    if (!made) return nullptr;  // drawn scaled, as without the copy
+    detail::BeforeTextureChange();
+    if (slot->texture && slot->displayGeneration == gen) SDL_DestroyTexture(slot->texture);
+    slot->texture = made;
+    slot->version = version_;
+    slot->displayGeneration = gen;
+    slot->lastUsed = scaledUses_;
+    std::copy(key, key + 7, slot->key);
+    return made;
+}
+
 void Texture::ReleaseUploads() {
     const std::uint64_t gen = Display::generation();
     for (auto& u : uploads_) {
-        if (u.texture && u.displayGeneration == gen && Display::sdlRenderer())
+        if (u.texture && u.displayGeneration == gen && Display::sdlRenderer()) {
+            detail::BeforeTextureChange();
             SDL_DestroyTexture(u.texture);
+        }
         u = {};
+    }
+    for (auto& c : scaled_) {
+        if (c.texture && c.displayGeneration == gen && Display::sdlRenderer()) {
+            detail::BeforeTextureChange();
+            SDL_DestroyTexture(c.texture);
+        }
+        c = {};
     }
 }
 

@@ -31,9 +31,10 @@ class Texture {
                                            int height = 0, std::string_view origin = "image");
     static std::shared_ptr<Texture> FromSvg(std::string_view svgText, int width = 0, int height = 0,
                                             std::string_view origin = "svg");
-    // Like Load, but an SVG is only parsed and sized now and drawn when its pixels are first
-    // needed, so art no screen shows costs no drawing. A file that does not parse still fails
-    // here; one that parses and then fails to draw logs and stays transparent.
+    // Like Load, but an SVG is only sized now (from its root element's plain width and height,
+    // else by parsing it) and parsed and drawn when its pixels are first needed, so art no
+    // screen shows costs neither. A file that cannot be sized fails here; one that then fails to
+    // parse or draw logs and stays transparent.
     static std::shared_ptr<Texture> LoadDeferred(const std::string& path, int width = 0,
                                                  int height = 0);
 
@@ -71,6 +72,12 @@ class Texture {
     // For the renderer: the uploaded texture (normal, or the grey copy for the grey
     // material), redone when the pixels or the display changed. nullptr without a display.
     SDL_Texture* Upload(SDL_Renderer* renderer, bool grey);
+    // For the renderer: the `src` part (pixels, top row 0) stretched to width x height the way
+    // the renderer's linear scaling stretches it, uploaded, so a sprite drawn at one size frame
+    // after frame is scaled once. nullptr (draw it scaled) the first time a size is asked for,
+    // so a size that changes every frame never makes one, and without a display.
+    SDL_Texture* UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4], int width,
+                              int height);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -88,13 +95,26 @@ class Texture {
     std::string name_;
     // Drawing a deferred SVG fills the pixels of an otherwise constant texture.
     mutable std::vector<std::uint8_t> pixels_;
-    mutable std::shared_ptr<void> deferredSvg_;  // the parsed SVG until it is drawn
+    mutable std::shared_ptr<void> deferredSvg_;  // the SVG text until it is drawn
     std::uint64_t version_ = 1;
     struct Upload_ {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
     } uploads_[2];
+    // Stretched copies: a sprite's cells or slices differ by a pixel here and there, so a few
+    // sizes each, the least recently used giving way.
+    static constexpr int kScaledCopies = 8;
+    struct Scaled_ {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t displayGeneration = 0;
+        std::uint64_t lastUsed = 0;
+        int key[7] = {};  // grey, source rect, size
+    } scaled_[kScaledCopies];
+    int wantedKeys_[kScaledCopies][7] = {};  // sizes asked for once, newest replacing the oldest
+    int nextWanted_ = 0;
+    std::uint64_t scaledUses_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,6 +1,9 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
+#include <functional>
+
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsInternal.h"
 #include "engine/render/Material.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -113,6 +116,274 @@ TEST_F(Draw, UnknownMaterialNameIsLogged) {
     Material::Register(std::make_shared<Material>("Custom/Glow", false, BlendMode::Additive));
     ASSERT_NE(Material::Find("Custom/Glow"), nullptr);
     EXPECT_EQ(Material::Find("Custom/Glow")->blend(), BlendMode::Additive);
+}
+
+// Blended solid fills are written straight into the headless surface; they must come out
+// exactly as the renderer's own blended fill draws them.
+TEST_F(Draw, BlendedFillsMatchTheRenderersOwnPixelForPixel) {
+    // A background with every byte value in every channel.
+    const int w = 256, h = 64;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(255 - x);
+            p[2] = static_cast<std::uint8_t>(x * 7 + y * 3);
+            p[3] = 255;
+        }
+    TexturePtr background = Texture::FromPixels(w, h, px);
+    ASSERT_NE(background, nullptr);
+    struct Fill {
+        Rect rect;
+        Color colour;
+        bool clipped;
+    };
+    const Fill fills[] = {
+        {{-360, -640, 1440, 2560}, {0, 0, 0, 0.7f}, false},  // the panels' mask
+        {{10.6f, 20.4f, 300.7f, 90.2f}, {1, 0.5f, 0.25f, 0.33f}, false},
+        {{-5.5f, 1270.5f, 40.2f, 30}, {0.2f, 0.9f, 1, 0.5f}, false},
+        {{100, 100, 500, 900}, {1, 1, 1, 0.01f}, true},
+        {{0, 0, 720, 1280}, {0.3f, 0.6f, 0.1f, 1}, true},
+        {{700.3f, 5, 0.4f, 0.4f}, {1, 0, 0, 0.8f}, false},  // under a pixel: one pixel
+    };
+    auto frame = [&](bool direct) {
+        detail::SetDirectFills(direct);
+        AddPass(10, [&] {
+            for (int i = 0; i < 20; ++i)
+                Graphics::DrawTexture(background.get(),
+                                      {0, static_cast<float>(i * h), 720, static_cast<float>(h)});
+            for (const Fill& f : fills) {
+                if (f.clipped) Graphics::PushClipRect({50.5f, 200.2f, 333.3f, 444.4f});
+                Graphics::DrawRect(f.rect, f.colour);
+                if (f.clipped) Graphics::PopClipRect();
+            }
+        });
+        TexturePtr out = Render();
+        Restart();
+        return out;
+    };
+    TexturePtr direct = frame(true);
+    TexturePtr renderer = frame(false);
+    detail::SetDirectFills(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    int differing = 0;
+    for (size_t i = 0; i < direct->pixels().size(); ++i)
+        if (direct->pixels()[i] != renderer->pixels()[i]) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+// A frame that repeats the last one is already on the surface and is not drawn again.
+TEST_F(Draw, AStillFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
+    TexturePtr tex = Solid(4, 4, Color::red());
+    Rect where{100, 100, 200, 200};
+    Color fill{0, 0, 1, 0.5f};
+    AddPass(10, [&] {
+        Graphics::DrawTexture(tex.get(), where);
+        Graphics::DrawRect({400, 400, 100, 100}, fill);
+        Graphics::DrawText("静止", {100, 800, 400, 100}, TextStyle{});
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
+    // The second frame draws the scaled sprite from its stretched copy, made then.
+    ASSERT_TRUE(Render());
+    const std::vector<std::uint8_t> drawn = frame_->pixels();
+    ASSERT_TRUE(Render());
+    EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
+    EXPECT_EQ(frame_->pixels(), drawn) << "the surface keeps the frame";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<bool()> shows;
+    };
+    const Change changes[] = {
+        {"moved", [&] { where.x = 150; },
+         [&] { return Near(At(120, 150), Color::black()) && Near(At(320, 150), Color::red()); }},
+        {"pixels changed",
+         [&] {
+             for (int y = 0; y < 4; ++y)
+                 for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color::green());
+             tex->Apply();
+         },
+         [&] { return Near(At(200, 150), Color::green()); }},
+        {"colour changed",
+         [&] {
+             fill = {1, 1, 1, 1};
+         },
+         [&] { return Near(At(450, 450), Color::white()); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        ASSERT_TRUE(Render());
+        EXPECT_TRUE(Graphics::lastFrameStats().redrawn);
+        EXPECT_TRUE(c.shows());
+        Step(1);
+        ASSERT_TRUE(Render());
+        EXPECT_FALSE(Graphics::lastFrameStats().redrawn);
+        EXPECT_TRUE(c.shows());
+    }
+}
+
+TEST_F(Draw, TexturesChangedOrFreedWithinAFrameDrawAsTheyWereWhenDrawn) {
+    TexturePtr tex = Solid(2, 2, Color::red());
+    AddPass(10, [&] {
+        Graphics::DrawTexture(tex.get(), {0, 0, 100, 100});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::blue());
+        tex->Apply();
+        Graphics::DrawTexture(tex.get(), {200, 0, 100, 100});
+        // Gone right after its draw.
+        Graphics::DrawTexture(Solid(2, 2, Color::green()).get(), {400, 0, 100, 100});
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(At(50, 50), Color::red());
+    EXPECT_EQ(At(250, 50), Color::blue());
+    EXPECT_EQ(At(450, 50), Color::green());
+}
+
+// Sprites drawn scaled frame after frame are drawn from a copy stretched once; it must come out
+// as the renderer's own stretch at every draw, but for rounding (the renderer blends its
+// stretch through another blitter: at most 2 of 255 on some edge pixels).
+TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) {
+    const int w = 37, h = 23;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>((x * y) & 255);
+            p[3] = static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : (x * 13 + y * 3) & 255);
+        }
+    TexturePtr background = Solid(8, 8, {0.3f, 0.5f, 0.7f, 1});
+    const auto additive = Material::Additive();
+    struct Draw_ {
+        Rect rect;
+        Color colour;
+        bool whole, add, grey;
+    };
+    const std::vector<Draw_> draws = {
+        {{10.3f, 20.7f, 111.4f, 70.2f}, Color::white(), true, false, false},     // up
+        {{300, 500, 20.6f, 11.1f}, {1, 0.5f, 0.25f, 0.6f}, true, false, false},  // down, tinted
+        {{100, 700, 333, 201}, Color::white(), false, false, false},             // sprite part
+        {{400, 900, 75, 48}, {0.8f, 0.8f, 1, 1}, true, true, false},             // additive
+        {{200, 1000, 90, 60}, Color::white(), true, false, true},                // grey
+        {{690, 1250, 80, 50}, Color::white(), true, false, false},               // past the edge
+    };
+    const auto grey = Material::Grey();
+    // One texture each, as each sprite of a screen has its own.
+    std::vector<TexturePtr> art;
+    for (size_t i = 0; i < draws.size(); ++i) art.push_back(Texture::FromPixels(w, h, px));
+    auto sprite = Sprite::Create(art[2], {3, 2, 30, 19});  // a part of the texture
+    // Against the renderer's own stretch, not the direct path for large stretches.
+    detail::SetDirectCopies(false);
+    auto frame = [&](bool copies) {
+        detail::SetScaledCopies(copies);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (size_t i = 0; i < draws.size(); ++i) {
+                const Draw_& d = draws[i];
+                const Material* m = d.add ? additive.get() : d.grey ? grey.get() : nullptr;
+                if (d.whole) {
+                    Graphics::DrawTexture(art[i].get(), d.rect, d.colour, {}, {0, 0, 1, 1}, m);
+                } else {
+                    SpriteDraw sd;
+                    sd.sprite = sprite.get();
+                    sd.rect = d.rect;
+                    sd.color = d.colour;
+                    sd.material = m;
+                    Graphics::DrawSprite(sd);
+                }
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // the copies are made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    TexturePtr copied = frame(true);
+    TexturePtr stretched = frame(false);
+    detail::SetScaledCopies(true);
+    detail::SetDirectCopies(true);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(stretched, nullptr);
+    int worst = 0;
+    for (size_t i = 0; i < copied->pixels().size(); ++i)
+        worst = std::max(worst, std::abs(copied->pixels()[i] - stretched->pixels()[i]));
+    EXPECT_LE(worst, 2);
+}
+
+// Rotated sprites and large stretches are drawn straight into the headless surface in one
+// bilinear pass; they land where the renderer's own rotation puts them, in the same colours.
+TEST_F(Draw, RotatedSpritesDrawnDirectlyLookAsTheRenderersOwnRotation) {
+    // Quarters of four colours inside a clear border, so a wrong turn or mirror shows.
+    const int w = 64, h = 48;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    const std::uint8_t quarters[4][3] = {
+        {230, 40, 40}, {40, 200, 60}, {40, 80, 230}, {240, 220, 40}};
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x) {
+            const std::uint8_t* q = quarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = q[0], p[1] = q[1], p[2] = q[2], p[3] = 255;
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr background = Solid(8, 8, {0.2f, 0.2f, 0.2f, 1});
+    ASSERT_NE(art, nullptr);
+    const auto additive = Material::Additive();
+    struct Case {
+        Vector2 at;
+        Vector2 size;
+        float degrees;
+        Color colour;
+        bool flip, add;
+    };
+    const Case cases[] = {
+        {{160, 200}, {160, 120}, 30, Color::white(), false, false},
+        {{500, 220}, {96, 72}, -100, {1, 1, 1, 0.6f}, false, false},
+        {{200, 600}, {128, 96}, 200, Color::white(), true, false},
+        {{520, 620}, {150, 110}, 45, {0.7f, 0.7f, 1, 1}, false, true},
+        {{360, 1000}, {600, 420}, 0, Color::white(), false, false},   // a large stretch
+        {{700, 1260}, {200, 150}, 15, Color::white(), false, false},  // past the corner
+    };
+    auto frame = [&](bool direct) {
+        detail::SetDirectCopies(direct);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (const Case& c : cases) {
+                SpriteDraw d;
+                auto sprite = Sprite::Create(art);
+                d.sprite = sprite.get();
+                d.rect = {-c.size.x / 2, -c.size.y / 2, c.size.x, c.size.y};
+                d.transform = Matrix2D::TRS(c.at, c.degrees);
+                d.color = c.colour;
+                d.flipX = c.flip;
+                d.material = c.add ? additive.get() : nullptr;
+                Graphics::DrawSprite(d);
+            }
+        });
+        TexturePtr out = Render();
+        Restart();
+        return out;
+    };
+    TexturePtr direct = frame(true);
+    TexturePtr renderer = frame(false);
+    detail::SetDirectCopies(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    int drawn = 0, far = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Color a = direct->GetPixel(x, y), b = renderer->GetPixel(x, y);
+            if (!Near(b, {0.2f, 0.2f, 0.2f, 1}, 0.02f)) ++drawn;
+            if (!Near(a, b, 0.19f)) ++far;
+        }
+    ASSERT_GT(drawn, 100000);
+    // Only edge pixels may differ much (one resampling where the renderer makes two).
+    EXPECT_LT(far, drawn / 50) << far << " of " << drawn << " drawn pixels differ";
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {

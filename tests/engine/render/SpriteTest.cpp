@@ -165,6 +165,79 @@ TEST_F(Sprites_, PackagedSvgIsDrawnOnlyWhenItsPixelsAreNeeded) {
     EXPECT_EQ(wide->texture->pixels(), eager->pixels());
 }
 
+TEST_F(Sprites_, ADeferredSvgIsSizedLikeTheParsedFile) {
+    fs::path dir = TempDir();
+    struct Case {
+        const char* name;
+        const char* svg;
+        int width, height;  // asked for; 0 = the file's own
+        int expectW, expectH;
+    };
+    const Case cases[] = {
+        {"plain", R"(<svg xmlns="http://www.w3.org/2000/svg" width="56" height="40"/>)", 0, 0, 56,
+         40},
+        {"px units", R"(<svg width="20px" height='10px' xmlns="http://www.w3.org/2000/svg"/>)", 0,
+         0, 20, 10},
+        {"one side asked", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)", 0,
+         12, 24, 12},
+        // Not plain lengths: sized by the parser (librsvg's 90 dpi; the view box for percents).
+        {"inches", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1in" height="0.5in"/>)", 0, 0,
+         90, 45},
+        {"percent",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="100%" viewBox="0 0 30 15"/>)",
+         0, 0, 30, 15},
+        // The stroke's width is not the root's.
+        {"stroke-width first",
+         R"(<svg stroke-width="3" xmlns="http://www.w3.org/2000/svg" width="9" height="7"/>)", 0, 0,
+         9, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::string(c.name) + ".svg");
+        Write(file, c.svg);
+        auto deferred = Texture::LoadDeferred(file.string(), c.width, c.height);
+        ASSERT_NE(deferred, nullptr);
+        EXPECT_EQ(deferred->width(), c.expectW);
+        EXPECT_EQ(deferred->height(), c.expectH);
+        auto parsed = Texture::Load(file.string(), c.width, c.height);
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(parsed->width(), deferred->width());
+        EXPECT_EQ(parsed->height(), deferred->height());
+    }
+}
+
+TEST_F(Sprites_, EveryPackagedSvgIsSizedWithoutParsingAsTheParserSizesIt) {
+    int checked = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(Sprites::ArtDir(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".svg") continue;
+        SCOPED_TRACE(it->path().string());
+        auto deferred = Texture::LoadDeferred(it->path().string());
+        ASSERT_NE(deferred, nullptr);
+        EXPECT_FALSE(deferred->drawn());
+        auto parsed = Texture::Load(it->path().string());
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(deferred->width(), parsed->width());
+        EXPECT_EQ(deferred->height(), parsed->height());
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no packaged art found under " << Sprites::ArtDir();
+}
+
+TEST_F(Sprites_, ASizedSvgThatDoesNotParseLogsWhenDrawnAndStaysClear) {
+    fs::path dir = TempDir();
+    Write(dir / "broken.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="6"><rect width="6" </svg>)");
+    auto tex = Texture::LoadDeferred((dir / "broken.svg").string());
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 6);
+    EXPECT_FALSE(Logged("cannot parse SVG"));
+    EXPECT_EQ(tex->GetPixel(3, 3), Color::clear());
+    EXPECT_TRUE(Logged("cannot parse SVG"));
+    EXPECT_EQ(tex->pixels().size(), 6u * 6u * 4u);
+}
+
 TEST_F(Sprites_, RegisteredAtlasesAreSearchedFirst) {
     auto atlas = SpriteAtlas::Create("generated");
     auto s = Sprite::Create(Texture::Create(4, 4));

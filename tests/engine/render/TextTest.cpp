@@ -1,5 +1,5 @@
 // Text through SDL_ttf and the CJK font: pixels land inside the layout rect, markup colours,
-// alignment and wrapping.
+// alignment and wrapping, and layouts kept while a text stays the same.
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -183,6 +183,76 @@ TEST_F(Text, RepeatedTextReusesTheCache) {
     Step(3);
     EXPECT_EQ(Graphics::lastFrameStats().textCacheEntries, entries);
     EXPECT_GT(Graphics::lastFrameStats().drawCalls, 0);
+}
+
+TEST_F(Text, AnUnchangedTextIsLaidOutOnce) {
+    std::string label = "分数 1200";
+    Color colour = Color::white();
+    AddPass(10, [&] {
+        TextStyle style;
+        style.fontSize = 40;
+        style.color = colour;
+        Graphics::DrawText(label, {100, 600, 520, 100}, style);
+        // A measure of the same text and style reuses the drawn layout.
+        Graphics::MeasureText(label, style, 520);
+    });
+    Step(1);
+    EXPECT_EQ(Graphics::lastFrameStats().textLayouts, 1);
+    Step(2);
+    EXPECT_EQ(Graphics::lastFrameStats().textLayouts, 0) << "a still text is not measured again";
+
+    label = "分数 1300";
+    Step(1);
+    EXPECT_EQ(Graphics::lastFrameStats().textLayouts, 1) << "a new string is laid out";
+
+    // A colour change recolours the layout it has and draws in the new colour.
+    colour = Color::red();
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(Graphics::lastFrameStats().textLayouts, 0);
+    int red = 0, white = 0;
+    for (int y = 600; y < 700; ++y)
+        for (int x = 100; x < 620; ++x) {
+            const Color c = At(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 0.8f && c.g < 0.2f) ++red;
+            if (c.r > 0.8f && c.g > 0.8f) ++white;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(Text, MarkupColoursFollowTheBaseAlphaOfACachedLayout) {
+    float alpha = 1.f;
+    AddPass(10, [&] {
+        TextStyle style;
+        style.fontSize = 48;
+        style.color = {1, 1, 1, alpha};
+        Graphics::DrawText("<color=#00FF00>绿色</color>", {100, 600, 520, 100}, style);
+    });
+    ASSERT_TRUE(Render());
+    auto brightest = [&] {
+        float g = 0;
+        for (int y = 600; y < 700; ++y)
+            for (int x = 100; x < 620; ++x)
+                g = std::max(g, At(static_cast<float>(x), static_cast<float>(y)).g);
+        return g;
+    };
+    EXPECT_GT(brightest(), 0.9f);
+    alpha = 0.5f;  // a fade: the markup colour fades with the text
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(Graphics::lastFrameStats().textLayouts, 0);
+    EXPECT_NEAR(brightest(), 0.5f, 0.06f);
+}
+
+TEST_F(Text, SizesAndStylesOfOneFontAllMeasure) {
+    TextStyle style;
+    float previous = 0;
+    for (int size : {12, 20, 28, 40, 64}) {
+        style.fontSize = size;
+        style.fontStyle = size % 2 ? FontStyle::Normal : FontStyle::Bold;
+        const float w = Graphics::MeasureText("Width 宽度", style).width;
+        EXPECT_GT(w, previous) << size;
+        previous = w;
+    }
 }
 
 }  // namespace
