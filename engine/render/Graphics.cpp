@@ -482,6 +482,33 @@ struct Mesh {
     }
 };
 
+// Trims an unrotated copy to the whole texels that reach the surface, and one beyond. The software
+// renderer scales the source to the full destination before it clips, so a sprite blown up far past
+// the surface would cost its whole scaled size in memory for one draw. Whole texels keep the
+// texel-to-pixel mapping exactly as it was. False when nothing of it is on the surface.
+bool TrimToSurface(SDL_Rect& src, SDL_FRect& dst, int flip, float surfaceW, float surfaceH) {
+    auto axis = [](int& from, int& count, float& at, float& size, float limit, bool flipped) {
+        if (at >= 0 && at + size <= limit) return true;
+        const float perTexel = size / static_cast<float>(count);
+        const float seen0 = std::max(at, 0.f), seen1 = std::min(at + size, limit);
+        if (seen1 <= seen0) return false;
+        // One texel more each side, so a linear filter still blends the visible edge with it.
+        const int t0 =
+            std::clamp(static_cast<int>(std::floor((seen0 - at) / perTexel)) - 1, 0, count);
+        const int t1 =
+            std::clamp(static_cast<int>(std::ceil((seen1 - at) / perTexel)) + 1, 0, count);
+        if (t1 <= t0) return false;
+        // Texel t from the destination's start is the source's t, or its count-1-t when mirrored.
+        from = flipped ? from + count - t1 : from + t0;
+        at += static_cast<float>(t0) * perTexel;
+        size = static_cast<float>(t1 - t0) * perTexel;
+        count = t1 - t0;
+        return true;
+    };
+    return axis(src.x, src.w, dst.x, dst.w, surfaceW, (flip & SDL_FLIP_HORIZONTAL) != 0) &&
+           axis(src.y, src.h, dst.y, dst.h, surfaceH, (flip & SDL_FLIP_VERTICAL) != 0);
+}
+
 // Quads go through the renderer's copy call where the map has no shear: the software
 // renderer's textured triangles sample texels unevenly (a 2-pixel texture comes out one
 // colour), its copies do not. Sheared quads and other shapes use triangles.
@@ -557,6 +584,9 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
         src.h = static_cast<int>(std::lround((1 - v0) * th)) - src.y;
         if (src.w <= 0 || src.h <= 0) continue;
+        if (std::fabs(std::remainder(degrees, 360.f)) <= 1e-3f &&
+            !TrimToSurface(src, dst, flip, static_cast<float>(s.width), h))
+            continue;
         Op op;
         op.kind = Op::Kind::Copy;
         op.texture = tex;
@@ -579,7 +609,7 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             }
         }
         op.angle = -degrees;
-        op.center = {lx / 2, ly / 2};
+        op.center = {dst.w / 2, dst.h / 2};
         op.flip = flip;
         if (s.directCopies && s.pixels && s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             !SDL_MUSTLOCK(s.pixels) && op.texture == tex &&
