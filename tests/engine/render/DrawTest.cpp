@@ -422,6 +422,45 @@ TEST_F(Draw, FlipsMirrorTheImage) {
     }
 }
 
+TEST_F(Draw, SpriteFarLargerThanTheSurfaceKeepsItsTexelsInPlace) {
+    // 4 x 4 texels of 1000 units each: the surface shows parts of the middle four, with the
+    // texel edges at x 360 and y 640.
+    auto t = Texture::Create(4, 4);
+    auto colourOf = [](int x, int y) { return Color{0.3f * x, 0.3f * y, 0.5f, 1}; };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, colourOf(x, y));
+    t->pointFilter = true;
+    auto sprite = Sprite::Create(t);
+    struct Probe {
+        float x, y;
+        int texelX, texelY;
+    };
+    // Kept clear of the edges, where the renderer's own rounding decides.
+    const Probe probes[] = {{100, 100, 1, 1}, {260, 540, 1, 1}, {460, 100, 2, 1},
+                            {700, 540, 2, 1}, {100, 740, 1, 2}, {260, 1270, 1, 2},
+                            {460, 740, 2, 2}, {700, 1270, 2, 2}};
+    for (bool flipX : {false, true}) {
+        for (bool flipY : {false, true}) {
+            AddPass(10, [&] {
+                SpriteDraw d;
+                d.sprite = sprite.get();
+                d.rect = {-1640, -1360, 4000, 4000};
+                d.flipX = flipX;
+                d.flipY = flipY;
+                Graphics::DrawSprite(d);
+            });
+            ASSERT_TRUE(Render());
+            for (const Probe& p : probes) {
+                const int tx = flipX ? 3 - p.texelX : p.texelX;
+                const int ty = flipY ? 3 - p.texelY : p.texelY;
+                EXPECT_TRUE(Near(At(p.x, p.y), colourOf(tx, ty)))
+                    << p.x << "," << p.y << " flips " << flipX << flipY;
+            }
+            Restart();
+        }
+    }
+}
+
 TEST_F(Draw, QuadRotatesCounterClockwiseAroundItsPivot) {
     auto t = Texture::Create(2, 1);
     t->SetPixel(0, 0, Color::red());
