@@ -423,36 +423,33 @@ TEST_F(Draw, FlipsMirrorTheImage) {
 }
 
 TEST_F(Draw, SpriteFarLargerThanTheSurfaceKeepsItsTexelsInPlace) {
-    // 4 x 4 texels of 1000 units each: the surface shows parts of the middle four, with the
-    // texel edges at x 360 and y 640.
-    auto t = Texture::Create(4, 4);
-    auto colourOf = [](int x, int y) { return Color{0.3f * x, 0.3f * y, 0.5f, 1}; };
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, colourOf(x, y));
-    t->pointFilter = true;
+    // 8 x 8 texels of 400 units each, filtered: the probes sit on the centres of the texels
+    // the surface shows, where the filter gives the texel's own colour.
+    auto t = Texture::Create(8, 8);
+    auto colourOf = [](int x, int y) { return Color{0.12f * x, 0.12f * y, 0.5f, 1}; };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) t->SetPixel(x, y, colourOf(x, y));
     auto sprite = Sprite::Create(t);
     struct Probe {
         float x, y;
         int texelX, texelY;
     };
-    // Kept clear of the edges, where the renderer's own rounding decides.
-    const Probe probes[] = {{100, 100, 1, 1}, {260, 540, 1, 1}, {460, 100, 2, 1},
-                            {700, 540, 2, 1}, {100, 740, 1, 2}, {260, 1270, 1, 2},
-                            {460, 740, 2, 2}, {700, 1270, 2, 2}};
+    const Probe probes[] = {{260, 400, 4, 4}, {660, 400, 5, 4},  {260, 800, 4, 5},
+                            {660, 800, 5, 5}, {260, 1200, 4, 6}, {660, 1200, 5, 6}};
     for (bool flipX : {false, true}) {
         for (bool flipY : {false, true}) {
             AddPass(10, [&] {
                 SpriteDraw d;
                 d.sprite = sprite.get();
-                d.rect = {-1640, -1360, 4000, 4000};
+                d.rect = {-1540, -1400, 3200, 3200};
                 d.flipX = flipX;
                 d.flipY = flipY;
                 Graphics::DrawSprite(d);
             });
             ASSERT_TRUE(Render());
             for (const Probe& p : probes) {
-                const int tx = flipX ? 3 - p.texelX : p.texelX;
-                const int ty = flipY ? 3 - p.texelY : p.texelY;
+                const int tx = flipX ? 7 - p.texelX : p.texelX;
+                const int ty = flipY ? 7 - p.texelY : p.texelY;
                 EXPECT_TRUE(Near(At(p.x, p.y), colourOf(tx, ty)))
                     << p.x << "," << p.y << " flips " << flipX << flipY;
             }
