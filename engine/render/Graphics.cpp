@@ -612,7 +612,7 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         op.center = {dst.w / 2, dst.h / 2};
         op.flip = flip;
         if (s.directCopies && s.pixels && s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-            !SDL_MUSTLOCK(s.pixels) && op.texture == tex &&
+            !SDL_MUSTLOCK(s.pixels) && op.texture == tex && !texture->pointFilter &&
             (degrees != 0 || ((dw != src.w || dh != src.h) && dw * dh >= kLargeStretch)) &&
             (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
             op.kind = Op::Kind::DirectCopy;

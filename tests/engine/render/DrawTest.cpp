@@ -422,6 +422,33 @@ TEST_F(Draw, FlipsMirrorTheImage) {
     }
 }
 
+TEST_F(Draw, PointFilteredSpritesKeepHardEdgesWhenStretchedOrTurned) {
+    // A QR code is drawn this way: a blended edge would smear its modules.
+    auto t = Texture::Create(2, 2);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(1, 0, Color::green());
+    t->SetPixel(0, 1, Color::blue());
+    t->SetPixel(1, 1, Color::white());
+    t->pointFilter = true;
+    auto sprite = Sprite::Create(t);
+    for (float degrees : {0.f, 90.f}) {
+        AddPass(10, [&] {
+            SpriteDraw d;
+            d.sprite = sprite.get();
+            d.rect = {-300, -300, 600, 600};
+            d.transform = Matrix2D::TRS({360, 360}, degrees);
+            Graphics::DrawSprite(d);
+        });
+        ASSERT_TRUE(Render());
+        // Four pixels either side of the centre lines, each in its own quadrant.
+        const Color inner[] = {At(356, 356), At(364, 356), At(356, 364), At(364, 364)};
+        const Color outer[] = {At(100, 100), At(620, 100), At(100, 620), At(620, 620)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Near(inner[i], outer[i], 0.01f)) << "quadrant " << i << " at " << degrees;
+        Restart();
+    }
+}
+
 TEST_F(Draw, SpriteFarLargerThanTheSurfaceKeepsItsTexelsInPlace) {
     // 8 x 8 texels of 400 units each, filtered: the probes sit on the centres of the texels
     // the surface shows, where the filter gives the texel's own colour.
