@@ -30,6 +30,7 @@ constexpr const char* kMainScene = "kovakovaScene";
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     AppOptions options;
     std::string error;
     if (!ParseAppOptions(argc, argv, options, error)) {
@@ -105,6 +106,13 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine::Engine::Step(dt);
+        if (frame == 0) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            // Printed even when the SDK has turned info lines off.
+            std::fprintf(stderr, "kovakova: first frame after %lld ms\n",
+                         static_cast<long long>(ms.count()));
+        }
         if (!headless) engine::Display::PaceFrame(paceSeconds);
     }
     int status = 0;

@@ -1,5 +1,7 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/render/Camera.h"
@@ -666,6 +668,43 @@ TEST_F(Draw, DrawsOutsideTheRenderPhaseAreIgnored) {
     ASSERT_TRUE(Render());
     EXPECT_EQ(CountDifferent({0, 0, 720, 1280}, Color::black()), 0);
     EXPECT_FALSE(Graphics::InPass());
+}
+
+// Art read back after it was uploaded matches the file, and pixels someone edited are never
+// replaced by the file's, across a display restart too.
+TEST_F(Draw, UploadedArtReadsBackAndEditsSurviveADisplayRestart) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KOVA_TEST_BIN_DIR) / "draw-uploaded-art";
+    fs::create_directories(dir);
+    const fs::path file = dir / "blue.svg";
+    std::ofstream(file, std::ios::binary)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+           R"(<rect width="8" height="4" fill="#0000ff"/></svg>)";
+    auto art = Texture::LoadDeferred(file.string());
+    auto edited = Texture::LoadDeferred(file.string());
+    auto eager = Texture::Load(file.string());
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(eager, nullptr);
+    edited->SetPixel(0, 0, Color::red());  // bottom row, outside the blue top half
+    edited->Apply();
+    AddPass(0, [&] {
+        Graphics::DrawTexture(art.get(), {0, 0, 100, 100});
+        Graphics::DrawTexture(edited.get(), {200, 0, 100, 100});
+    });
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        Render();
+        EXPECT_TRUE(Near(At(50, 80), Color::blue()));
+        EXPECT_TRUE(Near(At(205, 5), Color::red()));
+        EXPECT_TRUE(Near(At(250, 80), Color::blue()));
+        EXPECT_EQ(art->pixels(), eager->pixels());
+        EXPECT_EQ(edited->GetPixel(0, 0), Color::red());
+        EXPECT_EQ(edited->GetPixel(0, 7), Color::blue());
+        Display::Shutdown();
+        ASSERT_TRUE(Display::Init(true));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
