@@ -139,7 +139,7 @@ TEST_F(CloseRedBagTest, TheVideoHandsTheSameAmountToTheRewardEnvelope) {
     // The envelope's balance line counts it once; the HUD shows it when the envelopes land.
     EXPECT_EQ(reward->Lb_Balance->text().find(vantrel::YuanText(amount * 2)), std::string::npos);
     EXPECT_NE(reward->Lb_Balance->text().find(vantrel::YuanText(amount)), std::string::npos);
-    EXPECT_EQ(hudBalance(), "0");
+    EXPECT_EQ(hudBalance(), vantrel::YuanText(0));
     EXPECT_EQ(calls_, std::vector<std::string>{"show"});
     Click("RewardRedBagPanel/UI/Body/LayerContent/Btn_ContinueBtn");
     Seconds(3.f);

@@ -240,29 +240,34 @@ TEST_F(LocalServerFlowTest, ScriptedFaultsReachTheCallersAsFailures) {
 }
 
 // The reserved withdrawal with a video against the server, one case per outcome; the tier is
-// an hourly tier of the served configuration (35/2, 50 fen).
+// an hourly tier of the served configuration (35/2, 50 fen), which the event pays from its
+// own budget, so the balance does not limit it.
 TEST_F(LocalServerFlowTest, TheReservedWithdrawalSequenceEndsAsTheServerAnswers) {
     using Outcome = vantrel::ReservedWithdrawal::Outcome;
+    using Kind = LocalApiServer::Fault::Kind;
     struct Case {
         const char* name;
-        int balance;     // pushed before the attempt
-        bool watched;    // the video
-        bool dailyUsed;  // the day's withdrawals used up after the reservation
+        int balance;             // pushed before the attempt
+        bool refuseReservation;  // the server refuses the reservation (result 3)
+        bool watched;            // the video
+        bool dailyUsed;          // the day's withdrawals used up after the reservation
         Outcome outcome;
         int videos;
         int withdrawnFen;
     };
     const Case cases[] = {
-        {"reservation refused above the balance", 0, true, false, Outcome::NoToken, 0, 0},
-        {"video closed early", 100, false, false, Outcome::VideoNotDone, 1, 0},
-        {"withdrawal refused", 100, true, true, Outcome::Failed, 1, 0},
-        {"success", 100, true, false, Outcome::Success, 1, 50},
+        {"reservation refused", 100, true, true, false, Outcome::NoToken, 0, 0},
+        {"video closed early", 100, false, false, false, Outcome::VideoNotDone, 1, 0},
+        {"withdrawal refused", 100, false, true, true, Outcome::Failed, 1, 0},
+        {"success", 100, false, true, false, Outcome::Success, 1, 50},
+        {"success with no balance", 0, false, true, false, Outcome::Success, 1, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Serve(Json::object());
         const std::string user = UserId();
         server_->Edit(user, [&](Json& u) { u["balance"] = c.balance; });
+        if (c.refuseReservation) server_->Script("tx", {Kind::Result, 3});
         int videos = 0;
         VantrelSDK::Services services;
         services.showRewardVideo = [&](int, int, std::function<void(bool)> cb) {
