@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/AppServices.h"
 #include "board/BoardScene.h"
 #include "board/GameControll.h"
 #include "board/PanelGame.h"
@@ -26,20 +27,8 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
-#include "engine/vendors/ShareLoginClient.h"
-#include "engine/vendors/StandInVideoOverlay.h"
 #include "sdk/core/AcquireConfig.h"
 #include "sdk/core/Language.h"
-#include "sdk/panels/Ad.h"
-#include "sdk/panels/PanelMgr.h"
-#include "sdk/panels/PushGameMgr.h"
-#include "sdk/panels/VerifiedClient.h"
-#include "sdk/rewards/EventPanels.h"
-#include "sdk/rewards/LadderPanels.h"
-#include "sdk/rewards/RedBag.h"
-#include "sdk/rewards/ReferralPanels.h"
-#include "sdk/rewards/RewardClients.h"
-#include "sdk/rewards/RewardPopups.h"
 
 namespace {
 
@@ -80,22 +69,7 @@ void Boot() {
     engine::Application::set_isHeadless(true);
     engine::Settings::OpenShared(data.string() + "/settings.db");
     if (!engine::Display::isInitialized()) engine::Display::Init(true);
-    // As the executable installs them.
-    vantrel::PanelMgr::Install();
-    vantrel::RegisterEventPanels();
-    vantrel::LadderPanels::Register();
-    vantrel::VerifiedClient::Install();
-    vantrel::RedBag::Install();
-    vantrel::RewardClients::Install();
-    vantrel::RewardPopups::Install();
-    vantrel::Ad::Install();
-    vantrel::PushGameMgr::ins().Init();
-    engine::StandInVideoOverlay::Install();
-    engine::GameObject* shareLogin = engine::GameObject::Create("ShareLoginClient");
-    engine::GameObject::DontDestroyOnLoad(shareLogin);
-    shareLogin->AddComponent<engine::ShareLoginClient>();
-    vantrel::RegisterReferralPanels();
-    RegisterAppScenes();
+    InstallAppServices();
 }
 
 // The SDK's start runs once a process: each screen is reached from the one before and kept
