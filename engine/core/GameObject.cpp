@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -27,6 +28,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
     if (active == activeInHierarchy_) return;
     activeInHierarchy_ = active;
+    detail::SceneQueryChanged();
     for (Transform* child : transform_->children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -72,6 +74,7 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 
 Component::~Component() {
     MarkDead();
+    detail::SceneQueryChanged();
 }
 
 Transform* Component::transform() const {

@@ -85,6 +85,7 @@ void World::Attach(GameObject* go, std::unique_ptr<Component> component) {
     c->order_ = nextOrder_++;
     go->components_.push_back(std::move(component));
     behaviours.push_back(Ref<Component>(c));
+    detail::SceneQueryChanged();
     if (buildDepth_ > 0) {
         builtRoots_.push_back(go);
         return;
@@ -206,6 +207,7 @@ void World::DestroyNow(Object* object) {
             g->life_->alive = false;
             for (auto& c : g->components_) c->life_->alive = false;
         }
+        detail::SceneQueryChanged();
         std::vector<std::unique_ptr<GameObject>> doomed;
         auto it = std::stable_partition(
             objects.begin(), objects.end(),
@@ -543,6 +545,7 @@ void World::Reset() {
     destroyQueue_.clear();
     TaskQueue::DiscardAll();
     behaviours.clear();
+    detail::SceneQueryChanged();
     for (CallList* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &onGuis_})
         list->items.clear();
     objects.clear();
@@ -570,8 +573,20 @@ void World::Reset() {
 }
 
 namespace detail {
+namespace {
+std::uint64_t g_sceneQueryVersion = 1;
+}  // namespace
+
 const std::vector<Ref<Component>>& AllComponents() {
     return World::Get().behaviours;
+}
+
+std::uint64_t SceneQueryVersion() {
+    return g_sceneQueryVersion;
+}
+
+void SceneQueryChanged() {
+    ++g_sceneQueryVersion;
 }
 
 Component* CurrentRoutineOwner() {

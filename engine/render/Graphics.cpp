@@ -6,9 +6,14 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsInternal.h"
+#include "engine/render/RowWorkers.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -41,7 +46,16 @@ struct Pass {
 
 // One renderer call of a frame, as data.
 struct Op {
-    enum class Kind : std::uint8_t { Clip, Clear, Fill, DirectFill, Copy, DirectCopy, Geometry };
+    enum class Kind : std::uint8_t {
+        Clip,
+        Clear,
+        Fill,
+        DirectFill,
+        Copy,
+        DirectCopy,
+        DirectBlit,
+        Geometry
+    };
     Kind kind = Kind::Clip;
     SDL_Texture* texture = nullptr;
     int blend = SDL_BLENDMODE_NONE;
@@ -58,9 +72,11 @@ struct Op {
     std::array<float, 2> center{};
     int flip = 0;
     std::uint32_t first = 0, count = 0, firstIndex = 0, indexCount = 0;
-    // DirectCopy: the pixels drawn from (uploaded as `texture`, which keeps it alive until sent).
+    // DirectCopy, DirectBlit: the pixels drawn from (uploaded as `texture`, which keeps it alive
+    // until sent). A DirectBlit from a stretched copy reads that copy's pixels instead.
     const Texture* source = nullptr;
     bool grey = false;
+    bool fromStretchedCopy = false;
     bool operator==(const Op&) const = default;
 };
 
@@ -267,6 +283,9 @@ void NarrowSpan(float a, float b, float lo, float hi, float& from, float& to) {
     to = std::min(to, e1);
 }
 
+// Covered pixels from which a direct copy shares its rows with the row workers.
+constexpr int kParallelPixels = 128 * 128;
+
 void RunDirectCopy(const Op& op) {
     State& s = S();
     SDL_Surface* target = s.pixels;
@@ -310,64 +329,205 @@ void RunDirectCopy(const Op& op) {
     const size_t stride = static_cast<size_t>(tw) * 4;
     constexpr float kOne = 65536.f;
     const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
-    for (int y = y0; y < y1; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f - cy;
-        float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
-        // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
-        float from = static_cast<float>(x0), to = static_cast<float>(x1);
-        NarrowSpan(au, bu, -0.5f, static_cast<float>(sw) - 0.5f, from, to);
-        NarrowSpan(av, bv, -0.5f, static_cast<float>(sh) - 0.5f, from, to);
-        const int xs = std::max(x0, static_cast<int>(std::ceil(from)));
-        const int xe = std::min(x1, static_cast<int>(std::ceil(to)));
-        if (xs >= xe) continue;
-        float u0 = au * (static_cast<float>(xs) + 0.5f) + bu,
-              v0 = av * (static_cast<float>(xs) + 0.5f) + bv;
-        float du = au, dv = av;
-        if (flipX) u0 = static_cast<float>(sw - 1) - u0, du = -du;
-        if (flipY) v0 = static_cast<float>(sh - 1) - v0, dv = -dv;
-        int u = static_cast<int>(u0 * kOne), v = static_cast<int>(v0 * kOne);
-        const int iduf = static_cast<int>(du * kOne), idvf = static_cast<int>(dv * kOne);
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                     static_cast<size_t>(y) * target->pitch);
-        for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
-            const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
-            const int iu = cu >> 16, iv = cv >> 16;
-            const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
-            const std::uint8_t* r0 = base + static_cast<size_t>(iv) * stride;
-            const std::uint8_t* r1 = base + static_cast<size_t>(iv1) * stride;
-            const std::uint8_t* t00 = r0 + iu * 4;
-            const std::uint8_t* t10 = r0 + iu1 * 4;
-            const std::uint8_t* t01 = r1 + iu * 4;
-            const std::uint8_t* t11 = r1 + iu1 * 4;
-            if ((t00[3] | t10[3] | t01[3] | t11[3]) == 0) continue;
-            const unsigned fu = (static_cast<unsigned>(cu) >> 8) & 255,
-                           fv = (static_cast<unsigned>(cv) >> 8) & 255;
-            const unsigned w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv),
-                           w01 = (256 - fu) * fv, w11 = fu * fv;
-            auto mix = [&](int c) {
-                return (w00 * t00[c] + w10 * t10[c] + w01 * t01[c] + w11 * t11[c] + 32768) >> 16;
-            };
-            const unsigned sa = mix(3) * ma / 255;
-            if (sa == 0) continue;
-            unsigned r = mix(0), g = mix(1), b = mix(2);
-            if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
-            const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
-            const std::uint32_t d = row[x];
-            unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-            if (add) {
-                dr = std::min(255u, dr + sr * sa / 255);
-                dg = std::min(255u, dg + sg * sa / 255);
-                db = std::min(255u, db + sb * sa / 255);
-            } else {
-                const unsigned inv = 255 - sa;
-                dr = (sr * sa + dr * inv) / 255;
-                dg = (sg * sa + dg * inv) / 255;
-                db = (sb * sa + db * inv) / 255;
-                da = sa + da * inv / 255;
+    if (x1 <= x0 || y1 <= y0) return;
+    auto rows = [&](int from, int to) {
+        for (int y = y0 + from; y < y0 + to; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f - cy;
+            float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
+            // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
+            float spanFrom = static_cast<float>(x0), spanTo = static_cast<float>(x1);
+            NarrowSpan(au, bu, -0.5f, static_cast<float>(sw) - 0.5f, spanFrom, spanTo);
+            NarrowSpan(av, bv, -0.5f, static_cast<float>(sh) - 0.5f, spanFrom, spanTo);
+            const int xs = std::max(x0, static_cast<int>(std::ceil(spanFrom)));
+            const int xe = std::min(x1, static_cast<int>(std::ceil(spanTo)));
+            if (xs >= xe) continue;
+            float u0 = au * (static_cast<float>(xs) + 0.5f) + bu,
+                  v0 = av * (static_cast<float>(xs) + 0.5f) + bv;
+            float du = au, dv = av;
+            if (flipX) u0 = static_cast<float>(sw - 1) - u0, du = -du;
+            if (flipY) v0 = static_cast<float>(sh - 1) - v0, dv = -dv;
+            int u = static_cast<int>(u0 * kOne), v = static_cast<int>(v0 * kOne);
+            const int iduf = static_cast<int>(du * kOne), idvf = static_cast<int>(dv * kOne);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                 static_cast<size_t>(y) * target->pitch);
+            for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
+                const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
+                const int iu = cu >> 16, iv = cv >> 16;
+                const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
+                const std::uint8_t* r0 = base + static_cast<size_t>(iv) * stride;
+                const std::uint8_t* r1 = base + static_cast<size_t>(iv1) * stride;
+                const std::uint8_t* t00 = r0 + iu * 4;
+                const std::uint8_t* t10 = r0 + iu1 * 4;
+                const std::uint8_t* t01 = r1 + iu * 4;
+                const std::uint8_t* t11 = r1 + iu1 * 4;
+                if ((t00[3] | t10[3] | t01[3] | t11[3]) == 0) continue;
+                const unsigned fu = (static_cast<unsigned>(cu) >> 8) & 255,
+                               fv = (static_cast<unsigned>(cv) >> 8) & 255;
+                const unsigned w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv),
+                               w01 = (256 - fu) * fv, w11 = fu * fv;
+                auto mix = [&](int c) {
+                    return (w00 * t00[c] + w10 * t10[c] + w01 * t01[c] + w11 * t11[c] + 32768) >>
+                           16;
+                };
+                const unsigned sa = mix(3) * ma / 255;
+                if (sa == 0) continue;
+                unsigned r = mix(0), g = mix(1), b = mix(2);
+                if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
+                const std::uint32_t d = row[x];
+                unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+                if (add) {
+                    dr = std::min(255u, dr + sr * sa / 255);
+                    dg = std::min(255u, dg + sg * sa / 255);
+                    db = std::min(255u, db + sb * sa / 255);
+                } else {
+                    const unsigned inv = 255 - sa;
+                    dr = (sr * sa + dr * inv) / 255;
+                    dg = (sg * sa + dg * inv) / 255;
+                    db = (sb * sa + db * inv) / 255;
+                    da = sa + da * inv / 255;
+                }
+                row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
             }
-            row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
         }
+    };
+    // Rows are independent: a large draw shares them out, a small one is not worth the hand-off.
+    if ((x1 - x0) * (y1 - y0) >= kParallelPixels)
+        detail::ForRowParts(y1 - y0, rows);
+    else
+        rows(0, y1 - y0);
+}
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, for x <= 255 * 255.
+__m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// RunDirectBlit's arithmetic on two pixels at a time (16-bit lanes), four pixels a step; returns
+// the pixels done, the rest are left to the caller. `argb`: source pixels are ARGB8888, else RGBA.
+int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb, bool add,
+                const std::array<std::uint8_t, 4>& mod) {
+    const __m128i zero = _mm_setzero_si128();
+    // The tint in the source's lane order; results are moved to the target's (blue, green, red,
+    // alpha).
+    const __m128i tint =
+        argb ? _mm_setr_epi16(mod[2], mod[1], mod[0], mod[3], mod[2], mod[1], mod[0], mod[3])
+             : _mm_setr_epi16(mod[0], mod[1], mod[2], mod[3], mod[0], mod[1], mod[2], mod[3]);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i all255 = _mm_set1_epi16(255);
+    auto two = [&](__m128i s, __m128i d) {
+        s = Div255(_mm_mullo_epi16(s, tint));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i c = Div255(_mm_mullo_epi16(s, a));
+        c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, s));
+        if (!argb)
+            c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 0, 1, 2)),
+                                    _MM_SHUFFLE(3, 0, 1, 2));
+        if (add) {
+            // Colours saturate, the target's alpha stays.
+            c = _mm_andnot_si128(alphaLanes, c);
+            return _mm_min_epi16(_mm_add_epi16(d, c), all255);
+        }
+        return _mm_add_epi16(c, Div255(_mm_mullo_epi16(_mm_sub_epi16(all255, a), d)));
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+        const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packus_epi16(lo, hi));
     }
+    return x;
+}
+#endif
+
+// A tinted or faded copy at its own size (or from its stretched copy), or an additive one, written
+// straight into a software target. The renderer's blitter for these works a channel at a time with
+// every product divided by 255 rounding down; this loop does the same arithmetic, so the pixels
+// are the same, and shares the rows of a large copy with the row workers. Untinted blended copies
+// stay with the renderer, whose blitter for them is fast and rounds its own way.
+void RunDirectBlit(const Op& op) {
+    State& s = S();
+    SDL_Surface* target = s.pixels;
+    if (!target || !op.source) return;
+    const std::uint8_t* src = nullptr;
+    int pitch = 0;
+    // Byte offsets of red, green, blue and alpha in a source pixel.
+    int ri = 0, gi = 1, bi = 2, ai = 3;
+    bool locked = false;
+    if (op.fromStretchedCopy) {
+        void* p = nullptr;
+        if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return;
+        locked = true;
+        src = static_cast<const std::uint8_t*>(p);
+        // ARGB8888 in memory: blue, green, red, alpha.
+        ri = 2, bi = 0;
+    } else {
+        src = op.source->pixels().data();
+        pitch = op.source->width() * 4;
+    }
+    SDL_RenderFlush(s.renderer);
+    SDL_Rect d{static_cast<int>(op.dst[0]), static_cast<int>(op.dst[1]), op.rect[2], op.rect[3]};
+    SDL_Rect visible;
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&d, &s.clipPixels, &visible) &&
+        SDL_IntersectRect(&visible, &bounds, &visible)) {
+        const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
+        const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
+        const bool add = op.blend == SDL_BLENDMODE_ADD, grey = op.grey && !op.fromStretchedCopy;
+        auto rows = [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const std::uint8_t* in =
+                    src + static_cast<size_t>(sy + y) * pitch + static_cast<size_t>(sx) * 4;
+                auto* out = reinterpret_cast<std::uint32_t*>(
+                    static_cast<std::uint8_t*>(target->pixels) +
+                    static_cast<size_t>(visible.y + y) * target->pitch +
+                    static_cast<size_t>(visible.x) * 4);
+                int x = 0;
+#if defined(__SSE2__)
+                if (!grey) {
+                    x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(out), visible.w,
+                                    op.fromStretchedCopy, add, op.color);
+                    in += static_cast<size_t>(x) * 4;
+                }
+#endif
+                for (; x < visible.w; ++x, in += 4) {
+                    unsigned sa = in[ai] * ma / 255;
+                    if (sa == 0) continue;
+                    unsigned r = in[ri], g = in[gi], b = in[bi];
+                    if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                    r = r * mr / 255 * sa / 255;
+                    g = g * mg / 255 * sa / 255;
+                    b = b * mb / 255 * sa / 255;
+                    const std::uint32_t px = out[x];
+                    unsigned dr = (px >> 16) & 255, dg = (px >> 8) & 255, db = px & 255,
+                             da = px >> 24;
+                    if (add) {
+                        dr = std::min(255u, dr + r);
+                        dg = std::min(255u, dg + g);
+                        db = std::min(255u, db + b);
+                    } else {
+                        const unsigned inv = 255 - sa;
+                        dr = r + inv * dr / 255;
+                        dg = g + inv * dg / 255;
+                        db = b + inv * db / 255;
+                        da = sa + inv * da / 255;
+                    }
+                    out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+                }
+            }
+        };
+        if (visible.w * visible.h >= kParallelPixels)
+            detail::ForRowParts(visible.h, rows);
+        else
+            rows(0, visible.h);
+    }
+    if (locked) SDL_UnlockTexture(op.texture);
 }
 
 bool sendFailedLogged = false;
@@ -398,6 +558,9 @@ void Send(const Op& op) {
             break;
         case Op::Kind::DirectCopy:
             RunDirectCopy(op);
+            break;
+        case Op::Kind::DirectBlit:
+            RunDirectBlit(op);
             break;
         case Op::Kind::Copy: {
             SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
@@ -618,6 +781,17 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             op.kind = Op::Kind::DirectCopy;
             op.source = texture;
             op.grey = grey;
+        } else if (s.directCopies && s.pixels &&
+                   s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                   !SDL_MUSTLOCK(s.pixels) && degrees == 0 && flip == SDL_FLIP_NONE &&
+                   static_cast<int>(op.dst[2]) == op.rect[2] &&
+                   static_cast<int>(op.dst[3]) == op.rect[3] &&
+                   (blend == SDL_BLENDMODE_ADD ||
+                    op.color != std::array<std::uint8_t, 4>{255, 255, 255, 255})) {
+            op.kind = Op::Kind::DirectBlit;
+            op.source = texture;
+            op.grey = grey;
+            op.fromStretchedCopy = op.texture != tex;
         }
         s.ops.push_back(op);
         ++s.current.drawCalls;

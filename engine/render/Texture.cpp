@@ -485,7 +485,8 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     const SDL_Rect from{src[0], src[1], src[2], src[3]};
     SDL_Texture* made = nullptr;
     if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
-        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+        // Streaming, so a software target can read the stretched pixels back to draw them.
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
         if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
             SDL_DestroyTexture(made);

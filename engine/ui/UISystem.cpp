@@ -114,13 +114,13 @@ void PlaceRootCanvas(Canvas* canvas) {
 
 std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
+    for (Canvas* c : detail::ObjectsOfType<Canvas>())
         if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
     return roots;
 }
 
 void SyncWorldRenderers() {
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : detail::ObjectsOfType<Canvas>()) {
         auto* r = c->GetComponent<detail::CanvasWorldRenderer>();
         if (!r) continue;
         Canvas* sorting = c->sortingCanvas();
