@@ -77,6 +77,8 @@ struct Op {
     const Texture* source = nullptr;
     bool grey = false;
     bool fromStretchedCopy = false;
+    // DirectCopy, DirectBlit: the clip in target pixels when drawn (later clips are not theirs).
+    std::array<int, 4> clip{};
     bool operator==(const Op&) const = default;
 };
 
@@ -317,7 +319,7 @@ void RunDirectCopy(const Op& op) {
             minX = std::min(minX, px), maxX = std::max(maxX, px);
             minY = std::min(minY, py), maxY = std::max(maxY, py);
         }
-    const SDL_Rect& clip = s.clipPixels;
+    const SDL_Rect clip{op.clip[0], op.clip[1], op.clip[2], op.clip[3]};
     const int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)));
     const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(maxX)));
     const int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)));
@@ -475,8 +477,8 @@ void RunDirectBlit(const Op& op) {
     SDL_Rect d{static_cast<int>(op.dst[0]), static_cast<int>(op.dst[1]), op.rect[2], op.rect[3]};
     SDL_Rect visible;
     const SDL_Rect bounds{0, 0, target->w, target->h};
-    if (SDL_IntersectRect(&d, &s.clipPixels, &visible) &&
-        SDL_IntersectRect(&visible, &bounds, &visible)) {
+    const SDL_Rect clip{op.clip[0], op.clip[1], op.clip[2], op.clip[3]};
+    if (SDL_IntersectRect(&d, &clip, &visible) && SDL_IntersectRect(&visible, &bounds, &visible)) {
         const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
         const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
         const bool add = op.blend == SDL_BLENDMODE_ADD, grey = op.grey && !op.fromStretchedCopy;
@@ -781,6 +783,7 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             op.kind = Op::Kind::DirectCopy;
             op.source = texture;
             op.grey = grey;
+            op.clip = {s.clipPixels.x, s.clipPixels.y, s.clipPixels.w, s.clipPixels.h};
         } else if (s.directCopies && s.pixels &&
                    s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
                    !SDL_MUSTLOCK(s.pixels) && degrees == 0 && flip == SDL_FLIP_NONE &&
@@ -792,6 +795,7 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
             op.source = texture;
             op.grey = grey;
             op.fromStretchedCopy = op.texture != tex;
+            op.clip = {s.clipPixels.x, s.clipPixels.y, s.clipPixels.w, s.clipPixels.h};
         }
         s.ops.push_back(op);
         ++s.current.drawCalls;

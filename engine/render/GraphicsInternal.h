@@ -20,7 +20,8 @@ void SetDirectFills(bool on);
 // Off: scaled sprites are stretched by the renderer at every draw (to compare against the
 // stretched copies).
 void SetScaledCopies(bool on);
-// Off: rotated sprites go through the renderer's rotation (to compare against the direct path).
+// Off: rotated, largely stretched, tinted and additive sprites go through the renderer (to
+// compare against the direct paths).
 void SetDirectCopies(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.

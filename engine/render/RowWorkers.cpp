@@ -12,9 +12,10 @@ namespace engine::detail {
 namespace {
 
 // Enough to take most of a frame's large draws off one core, few enough to leave the others be.
-constexpr int kMaxWorkers = 3;
+constexpr int kMaxWorkers = 7;
 
-thread_local bool t_isWorker = false;
+// Set while a part runs on this thread: a call from inside it runs there.
+thread_local bool t_inPart = false;
 
 class Workers {
   public:
@@ -46,7 +47,6 @@ class Workers {
 
   private:
     void Loop() {
-        t_isWorker = true;
         std::uint64_t seen = 0;
         for (;;) {
             {
@@ -71,7 +71,9 @@ class Workers {
                 from = static_cast<int>(static_cast<long long>(rows_) * part / parts_);
                 to = static_cast<int>(static_cast<long long>(rows_) * (part + 1) / parts_);
             }
+            t_inPart = true;
             (*job)(from, to);
+            t_inPart = false;
             std::lock_guard<std::mutex> lock(m_);
             if (++finished_ == parts_) done_.notify_all();
         }
@@ -95,7 +97,7 @@ Workers& TheWorkers() {
 
 void ForRowParts(int count, const std::function<void(int from, int to)>& rows) {
     if (count <= 0) return;
-    if (count < 2 || t_isWorker || TheWorkers().count() == 0) {
+    if (count < 2 || t_inPart || TheWorkers().count() == 0) {
         rows(0, count);
         return;
     }

@@ -7,7 +7,7 @@
 namespace engine::detail {
 
 // Runs `rows(from, to)` over [0, count) in parts, some on the workers, and waits for all of them.
-// Small counts, a machine with one core, or a call from a worker run on the calling thread.
+// Small counts, a machine with one core, or a call from inside a part run on the calling thread.
 void ForRowParts(int count, const std::function<void(int from, int to)>& rows);
 
 // Worker threads in use (0: everything runs on the calling thread).

@@ -318,6 +318,76 @@ TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) 
     EXPECT_LE(worst, 2);
 }
 
+// Tinted, faded and additive copies at their own size (or from their stretched copies) are written
+// straight into the headless surface with the renderer's blitter arithmetic: the same pixels, at
+// fractional positions, past the surface's edges, inside a clip, grey, and large enough to be
+// shared out over the row workers.
+TEST_F(Draw, TintedCopiesDrawnDirectlyAreTheRenderersPixels) {
+    const int w = 150, h = 140;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 7 + y);
+            p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>((x * y) & 255);
+            p[3] = static_cast<std::uint8_t>((x + y) % 9 == 0 ? 0 : (x * 13 + y * 3) | 7);
+        }
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    struct Case {
+        Rect rect;
+        Color colour;
+        bool add, grey;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {{10.4f, 20.7f, 150, 140}, {1, 1, 1, 0.6f}, false, false, false},        // faded
+        {{300.5f, 500.2f, 150, 140}, {1, 0.5f, 0.25f, 1}, false, false, false},  // tinted
+        {{400, 900, 150, 140}, Color::white(), true, false, false},              // additive
+        {{200, 1000, 150, 140}, {0.8f, 0.9f, 1, 0.7f}, false, true, false},      // grey
+        {{-40.6f, 1200.3f, 150, 140}, {1, 1, 1, 0.5f}, false, false, false},     // past edges
+        {{500, 100, 150, 140}, {0.3f, 0.6f, 0.9f, 0.8f}, true, false, true},     // clipped
+        {{100, 300, 300, 280}, {0.9f, 0.7f, 0.5f, 0.4f}, false, false, false},   // stretched
+        {{0, 640, 720, 600}, {0.5f, 0.5f, 0.5f, 0.5f}, false, false, false},     // workers
+    };
+    std::vector<TexturePtr> art;
+    for (size_t i = 0; i < std::size(cases); ++i) art.push_back(Texture::FromPixels(w, h, px));
+    TexturePtr background = Solid(8, 8, {0.3f, 0.5f, 0.7f, 0.9f});
+    auto frame = [&](bool direct) {
+        detail::SetDirectCopies(direct);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const Case& c = cases[i];
+                const Material* m = c.add ? additive.get() : c.grey ? grey.get() : nullptr;
+                if (c.clipped) Graphics::PushClipRect({530, 120, 60, 50});
+                Graphics::DrawTexture(art[i].get(), c.rect, c.colour, {}, {0, 0, 1, 1}, m);
+                if (c.clipped) Graphics::PopClipRect();
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // stretched copies are made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    TexturePtr direct = frame(true);
+    TexturePtr renderer = frame(false);
+    detail::SetDirectCopies(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    // A corner no case reaches shows the background alone.
+    const Color bare = renderer->GetPixel(710, 400);
+    size_t differ = 0, drawn = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            if (direct->GetPixel(x, y) != renderer->GetPixel(x, y)) ++differ;
+            if (renderer->GetPixel(x, y) != bare) ++drawn;
+        }
+    EXPECT_GT(drawn, 300000u);
+    EXPECT_EQ(differ, 0u);
+}
+
 // Rotated sprites and large stretches are drawn straight into the headless surface in one
 // bilinear pass; they land where the renderer's own rotation puts them, in the same colours.
 TEST_F(Draw, RotatedSpritesDrawnDirectlyLookAsTheRenderersOwnRotation) {
@@ -386,6 +456,34 @@ TEST_F(Draw, RotatedSpritesDrawnDirectlyLookAsTheRenderersOwnRotation) {
     ASSERT_GT(drawn, 100000);
     // Only edge pixels may differ much (one resampling where the renderer makes two).
     EXPECT_LT(far, drawn / 50) << far << " of " << drawn << " drawn pixels differ";
+}
+
+// Direct draws are written when the frame is sent, after later draws changed the clip: each keeps
+// the clip it was drawn in.
+TEST_F(Draw, DirectDrawsKeepTheClipTheyWereDrawnIn) {
+    TexturePtr art = Solid(64, 64, Color::red());
+    auto sprite = Sprite::Create(art);
+    AddPass(10, [&] {
+        Graphics::PushClipRect({100, 100, 200, 200});
+        SpriteDraw turned;
+        turned.sprite = sprite.get();
+        turned.rect = {-400, -400, 800, 800};
+        turned.transform = Matrix2D::TRS({200, 200}, 30);
+        Graphics::DrawSprite(turned);
+        // Faded (a tint takes the red away) at its own size.
+        Graphics::DrawTexture(art.get(), {150, 150, 64, 64}, {0, 1, 1, 0.5f});
+        Graphics::PopClipRect();
+        Graphics::PushClipRect({400, 400, 100, 100});
+        Graphics::DrawRect({400, 400, 100, 100}, Color::blue());
+        Graphics::PopClipRect();
+    });
+    ASSERT_TRUE(Render());
+    EXPECT_TRUE(Near(At(120, 120), Color::red()));
+    EXPECT_TRUE(Near(At(180, 180), {0.5f, 0, 0, 1}, 0.02f));
+    EXPECT_TRUE(Near(At(450, 450), Color::blue()));
+    EXPECT_EQ(CountDifferent({0, 0, 720, 100}, Color::black()), 0);
+    EXPECT_EQ(CountDifferent({300, 500, 420, 780}, Color::black()), 0);
+    EXPECT_EQ(CountDifferent({0, 300, 300, 980}, Color::black()), 0);
 }
 
 TEST_F(Draw, FlipsMirrorTheImage) {
