@@ -453,10 +453,11 @@ int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb,
 // every product divided by 255 rounding down; this loop does the same arithmetic, so the pixels
 // are the same, and shares the rows of a large copy with the row workers. Untinted blended copies
 // stay with the renderer, whose blitter for them is fast and rounds its own way.
-void RunDirectBlit(const Op& op) {
+// False when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
+bool RunDirectBlit(const Op& op) {
     State& s = S();
     SDL_Surface* target = s.pixels;
-    if (!target || !op.source) return;
+    if (!target || !op.source) return false;
     const std::uint8_t* src = nullptr;
     int pitch = 0;
     // Byte offsets of red, green, blue and alpha in a source pixel.
@@ -464,7 +465,7 @@ void RunDirectBlit(const Op& op) {
     bool locked = false;
     if (op.fromStretchedCopy) {
         void* p = nullptr;
-        if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return;
+        if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return false;
         locked = true;
         src = static_cast<const std::uint8_t*>(p);
         // ARGB8888 in memory: blue, green, red, alpha.
@@ -530,6 +531,7 @@ void RunDirectBlit(const Op& op) {
             rows(0, visible.h);
     }
     if (locked) SDL_UnlockTexture(op.texture);
+    return true;
 }
 
 bool sendFailedLogged = false;
@@ -562,7 +564,11 @@ void Send(const Op& op) {
             RunDirectCopy(op);
             break;
         case Op::Kind::DirectBlit:
-            RunDirectBlit(op);
+            if (!RunDirectBlit(op)) {
+                Op copy = op;
+                copy.kind = Op::Kind::Copy;
+                Send(copy);
+            }
             break;
         case Op::Kind::Copy: {
             SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));

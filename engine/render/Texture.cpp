@@ -485,8 +485,13 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     const SDL_Rect from{src[0], src[1], src[2], src[3]};
     SDL_Texture* made = nullptr;
     if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
-        // Streaming, so a software target can read the stretched pixels back to draw them.
-        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        // On the software renderer streaming, so the stretched pixels can be read back and drawn
+        // straight into its image; other renderers would keep a second copy of them for that.
+        SDL_RendererInfo info{};
+        const bool software =
+            SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                  width, height);
         if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
             SDL_DestroyTexture(made);
