@@ -28,6 +28,8 @@ class Workers {
     int count() const { return static_cast<int>(threads_.size()); }
 
     void Run(int count, const std::function<void(int, int)>& rows) {
+        // one job at a time: a second thread drawing waits instead of replacing the job
+        std::lock_guard<std::mutex> one(run_);
         {
             std::lock_guard<std::mutex> lock(m_);
             job_ = &rows;
@@ -80,7 +82,7 @@ class Workers {
     }
 
     std::vector<std::thread> threads_;
-    std::mutex m_;
+    std::mutex run_, m_;
     std::condition_variable wake_, done_;
     const std::function<void(int, int)>* job_ = nullptr;
     int rows_ = 0, parts_ = 0, next_ = 0, finished_ = 0;
