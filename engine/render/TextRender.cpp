@@ -2,11 +2,16 @@
 // CJK characters), alignment in a rect, and a cache of rendered runs drawn tinted.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -31,10 +36,52 @@ struct CachedRun {
     std::uint64_t lastUsed = 0;
 };
 
-// A font file opened once; every size and style of it reads through the same handle (each
-// read seeks first, so they can share it).
+// A font file opened once and mapped read-only: FreeType reads a glyph's few bytes straight from
+// the mapping instead of a seek and a read each, and only the pages it touches are resident.
+// Each size and style gets its own memory handle over the same mapping. Where the file cannot
+// be mapped it is read through one file handle (each read seeks first, so fonts can share it).
 struct FontFile {
+    void* map = nullptr;
+    size_t size = 0;
     SDL_RWops* rw = nullptr;
+
+    bool Open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                st.st_size <= std::numeric_limits<int>::max()) {
+                void* m =
+                    ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (m != MAP_FAILED) {
+                    map = m;
+                    size = static_cast<size_t>(st.st_size);
+                }
+            }
+            ::close(fd);  // the mapping stays valid without the descriptor
+        }
+        if (!map) rw = SDL_RWFromFile(path.c_str(), "rb");
+        return map || rw;
+    }
+
+    // A handle a font reads from, positioned at the start of the file; `owned` says whether
+    // the font closes it.
+    SDL_RWops* Source(bool& owned) const {
+        if (map) {
+            owned = true;
+            return SDL_RWFromConstMem(map, static_cast<int>(size));
+        }
+        owned = false;
+        if (!rw || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return nullptr;
+        return rw;
+    }
+
+    void Close() {
+        if (rw) SDL_RWclose(rw);
+        if (map) ::munmap(map, size);
+        rw = nullptr;
+        map = nullptr;
+    }
 };
 
 struct TextState {
@@ -51,8 +98,8 @@ struct TextState {
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         if (ttfReady) TTF_Quit();
-        for (auto& [path, file] : files)
-            if (file.rw) SDL_RWclose(file.rw);
+        // After the fonts: they read from these until they close.
+        for (auto& [path, file] : files) file.Close();
     }
 };
 
@@ -64,11 +111,11 @@ TextState& T() {
 TTF_Font* OpenFont(const std::string& path, int size) {
     TextState& t = T();
     auto [it, added] = t.files.try_emplace(path);
-    if (added) it->second.rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!it->second.rw) return nullptr;
-    // A font reads its file from where the handle stands when it opens.
-    if (SDL_RWseek(it->second.rw, 0, RW_SEEK_SET) != 0) return nullptr;
-    return TTF_OpenFontIndexRW(it->second.rw, /*freesrc=*/0, size, 0);
+    if (added && !it->second.Open(path)) return nullptr;
+    bool owned = false;
+    SDL_RWops* src = it->second.Source(owned);
+    if (!src) return nullptr;
+    return TTF_OpenFontIndexRW(src, /*freesrc=*/owned ? 1 : 0, size, 0);
 }
 
 int TtfStyle(bool bold, bool italic) {
