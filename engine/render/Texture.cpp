@@ -230,46 +230,46 @@ RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::str
     return handle;
 }
 
-// Draws a parsed SVG at width x height into straight-alpha RGBA rows, top to bottom.
+// Draws a parsed SVG at width x height into straight-alpha RGBA rows, top to bottom. Cairo
+// draws straight into `px` (its ARGB32 rows are exactly width * 4 bytes), which is then
+// converted in place: no second full-size image.
 bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>& px,
              std::string_view origin) {
     GError* error = nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    px.assign(static_cast<size_t>(width) * height * 4, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(px.data(), CAIRO_FORMAT_ARGB32,
+                                                                   width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+              rsvg_handle_render_document(handle, cr, &viewport, &error);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
     if (!ok) {
         Log::Error("Texture: cannot draw SVG " + std::string(origin) + ": " +
                    (error ? error->message : "unknown error"));
         if (error) g_error_free(error);
-        cairo_surface_destroy(surface);
+        px.clear();
         return false;
     }
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const auto* data = cairo_image_surface_get_data(surface);
-    px.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            // Cairo keeps premultiplied native-endian ARGB.
-            std::uint32_t v = row[x];
-            std::uint32_t a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
-            std::uint8_t* o = px.data() + (static_cast<size_t>(y) * width + x) * 4;
-            if (a > 0) {
-                r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-                g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-                b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-            }
-            o[0] = static_cast<std::uint8_t>(r);
-            o[1] = static_cast<std::uint8_t>(g);
-            o[2] = static_cast<std::uint8_t>(b);
-            o[3] = static_cast<std::uint8_t>(a);
+    std::uint8_t* o = px.data();
+    for (const std::uint8_t* end = o + px.size(); o < end; o += 4) {
+        // Cairo keeps premultiplied native-endian ARGB.
+        std::uint32_t v;
+        std::memcpy(&v, o, 4);
+        std::uint32_t a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+        // Opaque and clear pixels need no division, and most pixels are one or the other.
+        if (a > 0 && a < 255) {
+            r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+            g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+            b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
         }
+        o[0] = static_cast<std::uint8_t>(r);
+        o[1] = static_cast<std::uint8_t>(g);
+        o[2] = static_cast<std::uint8_t>(b);
+        o[3] = static_cast<std::uint8_t>(a);
     }
-    cairo_surface_destroy(surface);
     return true;
 }
 
