@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
+#include "engine/render/SvgFonts.h"
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/AcquireConfig.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // Runs alongside the start-up below; the first frame's art may need it.
+    engine::PrepareSvgText();
 
     if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
     if (options.seed) engine::Random::InitState(*options.seed);
