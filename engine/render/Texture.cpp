@@ -264,6 +264,11 @@ bool RenderSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8
     cairo_surface_t* surface = cairo_image_surface_create_for_data(px.data(), CAIRO_FORMAT_ARGB32,
                                                                    width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
+    // Cairo takes a surface it did not make for one with content; a clear paint tells it the
+    // surface is clear, as its own new surfaces are, so it composites the art the same way.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
               rsvg_handle_render_document(handle, cr, &viewport, &error);

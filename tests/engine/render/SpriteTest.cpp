@@ -1,8 +1,11 @@
 // Textures, sprites and the atlas index over the art folder.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -241,6 +244,55 @@ TEST_F(Sprites_, ASizedSvgThatDoesNotParseLogsWhenDrawnAndStaysClear) {
     EXPECT_EQ(tex->GetPixel(3, 3), Color::clear());
     EXPECT_TRUE(Logged("cannot parse SVG"));
     EXPECT_EQ(tex->pixels().size(), 6u * 6u * 4u);
+}
+
+// Straight-alpha RGBA of an SVG drawn the plain way: onto a surface cairo makes itself.
+std::vector<std::uint8_t> CairoReference(const std::string& svg, int width, int height) {
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+    if (!handle) return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    cairo_surface_flush(surface);
+    std::vector<std::uint8_t> px(static_cast<size_t>(width) * height * 4);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, data + static_cast<size_t>(y) * stride + x * 4, 4);
+            std::uint32_t a = v >> 24, c[3] = {(v >> 16) & 255, (v >> 8) & 255, v & 255};
+            std::uint8_t* o = px.data() + (static_cast<size_t>(y) * width + x) * 4;
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<std::uint8_t>(
+                    a ? std::min<std::uint32_t>(255, (c[k] * 255 + a / 2) / a) : c[k]);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+    cairo_surface_destroy(surface);
+    return px;
+}
+
+TEST_F(Sprites_, PackagedArtIsExactlyWhatCairoDrawsOnItsOwnSurface) {
+    int checked = 0;
+    for (const char* folder : {"start", "screens"}) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(fs::path(Sprites::ArtDir()) / folder, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (it->path().extension() != ".svg") continue;
+            SCOPED_TRACE(it->path().string());
+            auto tex = Texture::LoadDeferred(it->path().string());
+            ASSERT_NE(tex, nullptr);
+            const auto reference =
+                CairoReference(TestFolderText(it->path()), tex->width(), tex->height());
+            EXPECT_TRUE(tex->pixels() == reference) << "pixels differ";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(Sprites_, SvgArtDrawnTogetherIsTheArtDrawnAlone) {
