@@ -29,7 +29,14 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr size_t kCacheSoftLimit = 256;
 constexpr std::uint64_t kCacheKeepFrames = 120;
 
-using FontKey = std::tuple<std::string, int, int>;  // path, size, TTF style
+// One font per file, set to the size and style asked for before each use: the autohinter
+// analyses a face's glyph coverage and blue zones once per face, which is most of the cost of
+// a new size, so sizes share the face instead of opening it again.
+struct SharedFont {
+    TTF_Font* font = nullptr;  // nullptr: the file did not open
+    int size = 0;
+    int style = 0;
+};
 
 struct CachedRun {
     TexturePtr texture;
@@ -87,7 +94,7 @@ struct FontFile {
 struct TextState {
     bool ttfReady = false;
     bool ttfFailed = false;
-    std::map<FontKey, TTF_Font*> fonts;
+    std::map<std::string, SharedFont> fonts;  // by path
     std::map<std::string, FontFile> files;
     std::map<std::string, bool> reportedFonts;
     std::map<std::tuple<std::string, int, int, std::string>, CachedRun> runs;
@@ -95,8 +102,8 @@ struct TextState {
 
     ~TextState() {
         runs.clear();
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [path, shared] : fonts)
+            if (shared.font) TTF_CloseFont(shared.font);
         if (ttfReady) TTF_Quit();
         // After the fonts: they read from these until they close.
         for (auto& [path, file] : files) file.Close();
@@ -122,6 +129,7 @@ int TtfStyle(bool bold, bool italic) {
     return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
 }
 
+// The font of `requested` (empty: the default) at `size` and `style`, until the next call.
 TTF_Font* GetFont(const std::string& requested, int size, int style) {
     TextState& t = T();
     if (!t.ttfReady) {
@@ -135,25 +143,42 @@ TTF_Font* GetFont(const std::string& requested, int size, int style) {
     }
     std::string path = requested.empty() ? Graphics::DefaultFontPath() : requested;
     size = std::clamp(size, 1, 512);
-    FontKey key{path, size, style};
-    if (auto it = t.fonts.find(key); it != t.fonts.end()) return it->second;
-    TTF_Font* font = OpenFont(path, size);
-    if (!font && path != Graphics::DefaultFontPath()) {
-        if (!t.reportedFonts[path])
-            Log::Error("Text: cannot open font '" + path + "', using the default font");
-        t.reportedFonts[path] = true;
-        return GetFont("", size, style);
+    auto [it, added] = t.fonts.try_emplace(path);
+    SharedFont& shared = it->second;
+    if (added) {
+        shared.font = OpenFont(path, size);
+        if (shared.font) {
+            shared.size = size;
+            TTF_SetFontStyle(shared.font, style);
+            shared.style = style;
+            TTF_SetFontHinting(shared.font, TTF_HINTING_LIGHT);
+        }
     }
-    if (!font) {
+    if (!shared.font) {
+        if (path != Graphics::DefaultFontPath()) {
+            if (!t.reportedFonts[path])
+                Log::Error("Text: cannot open font '" + path + "', using the default font");
+            t.reportedFonts[path] = true;
+            return GetFont("", size, style);
+        }
         if (!t.reportedFonts[path])
             Log::Error("Text: cannot open font '" + path + "': " + TTF_GetError());
         t.reportedFonts[path] = true;
-    } else {
-        TTF_SetFontStyle(font, style);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        return nullptr;
     }
-    t.fonts[key] = font;
-    return font;
+    if (shared.size != size) {
+        if (TTF_SetFontSize(shared.font, size) != 0) {
+            Log::Error("Text: cannot set font '" + path + "' to size " + std::to_string(size) +
+                       ": " + TTF_GetError());
+            return nullptr;
+        }
+        shared.size = size;
+    }
+    if (shared.style != style) {
+        TTF_SetFontStyle(shared.font, style);
+        shared.style = style;
+    }
+    return shared.font;
 }
 
 // ---- markup ---------------------------------------------------------------------------
@@ -351,7 +376,14 @@ Layout DoLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
     Layout L;
     L.runs = ParseRuns(utf8, style);
     const bool wrap = style.wrap && maxWidth > 0;
-    TTF_Font* baseFont = GetFont(style.font, style.fontSize, 0);
+    // Read now: the font changes size for the runs below.
+    float baseAscent = style.fontSize * 0.8f, baseHeight = static_cast<float>(style.fontSize),
+          baseSkip = style.fontSize * 1.2f;
+    if (TTF_Font* baseFont = GetFont(style.font, style.fontSize, 0)) {
+        baseAscent = static_cast<float>(TTF_FontAscent(baseFont));
+        baseHeight = static_cast<float>(TTF_FontHeight(baseFont));
+        baseSkip = static_cast<float>(TTF_FontLineSkip(baseFont));
+    }
 
     L.lines.emplace_back();
     float lineX = 0;
@@ -432,12 +464,6 @@ Layout DoLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
         }
     }
 
-    const float baseAscent =
-        baseFont ? static_cast<float>(TTF_FontAscent(baseFont)) : style.fontSize * 0.8f;
-    const float baseHeight =
-        baseFont ? static_cast<float>(TTF_FontHeight(baseFont)) : style.fontSize;
-    const float baseSkip =
-        baseFont ? static_cast<float>(TTF_FontLineSkip(baseFont)) : style.fontSize * 1.2f;
     L.lineHeight = baseSkip * style.lineSpacing;
     for (Line& line : L.lines) {
         line.ascent = baseAscent;

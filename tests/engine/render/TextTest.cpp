@@ -270,6 +270,24 @@ long ReadCalls() {
     return -1;
 }
 
+TEST_F(Text, EachSizeMeasuresAsItDidBeforeOtherSizesWereUsed) {
+    TextStyle style;
+    style.fontSize = 28;
+    const TextMetrics one = Graphics::MeasureText("宽", style);
+    ASSERT_GT(one.width, 0);
+    // Other sizes and styles of the same file in between, the default size inside markup.
+    for (int size : {12, 64, 40}) {
+        TextStyle other;
+        other.fontSize = size;
+        other.fontStyle = size == 64 ? FontStyle::BoldAndItalic : FontStyle::Normal;
+        EXPECT_GT(Graphics::MeasureText("<size=28>宽</size>度 Width", other).width, 0);
+    }
+    const TextMetrics two = Graphics::MeasureText("宽宽", style);
+    EXPECT_EQ(two.width, 2 * one.width);
+    EXPECT_EQ(two.lineHeight, one.lineHeight);
+    EXPECT_EQ(two.height, one.height);
+}
+
 TEST_F(Text, NewGlyphsAndSizesReadNoMoreOfTheFontFile) {
     TextStyle style;
     style.fontSize = 30;
