@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    // Runs alongside the start-up below; the first frame's art may need it.
-    engine::PrepareSvgText();
+    // The level's first frame shows art with text; the start screen's does not, and would only
+    // hold the font configuration in memory for nothing. Runs alongside the start-up below.
+    if (options.level > 0) engine::PrepareSvgText();
 
     if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
     if (options.seed) engine::Random::InitState(*options.seed);
