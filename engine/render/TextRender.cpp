@@ -45,8 +45,7 @@ struct CachedRun {
 
 // A font file opened once and mapped read-only: FreeType reads a glyph's few bytes straight from
 // the mapping instead of a seek and a read each, and only the pages it touches are resident.
-// Each size and style gets its own memory handle over the same mapping. Where the file cannot
-// be mapped it is read through one file handle (each read seeks first, so fonts can share it).
+// Where the file cannot be mapped it is read through a file handle.
 struct FontFile {
     void* map = nullptr;
     size_t size = 0;
