@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Display.h"
+#include "engine/render/SvgFonts.h"
 #include "engine/store/Settings.h"
 #include "framework/HotUpdate.h"
 #include "sdk/core/AcquireConfig.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // The level's first frame shows art with text; the start screen's does not, and would only
+    // hold the font configuration in memory for nothing. Runs alongside the start-up below.
+    if (options.level > 0) engine::PrepareSvgText();
 
     if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
     if (options.seed) engine::Random::InitState(*options.seed);

@@ -7,8 +7,21 @@
 #include "board/gameConstData.h"
 #include "board/levelInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Templates.h"
 #include "framework/LayerControl.h"
+
+namespace {
+
+// Level files are parsed once here, not during a level start; after the first frame, which
+// needs no more than the level it may start (that one is parsed when asked for).
+engine::Routine ParseLevelFiles() {
+    co_await engine::NextFrame();
+    const int rows = static_cast<int>(levelInfo::GetAllInfo(1).size());
+    for (int n = 1; n <= rows; ++n) gameConstData::getLevelData(n);
+}
+
+}  // namespace
 
 void EffectManager::OnAwake() {
     _instance = this;
@@ -28,9 +41,7 @@ void EffectManager::OnStart() {
         for (int n = 0; n < entry.nums; ++n)
             if (engine::GameObject* go = NewInstance(entry.objName, root))
                 addParticlDefault(entry.objName, go->GetOrAddComponent<EffectPool>());
-    // Level files are parsed here once, not during a level start.
-    const int rows = static_cast<int>(levelInfo::GetAllInfo(1).size());
-    for (int n = 1; n <= rows; ++n) gameConstData::getLevelData(n);
+    StartCoroutine(ParseLevelFiles());
 }
 
 engine::Transform* EffectManager::EffectRoot() {

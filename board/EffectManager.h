@@ -29,7 +29,7 @@ class EffectManager : public MyComponent {
     std::vector<defaultEntity> particlPoolList;
 
     void OnAwake() override;
-    // Pre-warms both pools and parses every level data file of the level list once.
+    // Pre-warms both pools; every level data file of the level list is parsed next frame.
     void OnStart() override;
 
     // An active object of template `name` under `parnet` (the effect root when null): the

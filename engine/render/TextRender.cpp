@@ -2,11 +2,16 @@
 // CJK characters), alignment in a rect, and a cache of rendered runs drawn tinted.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -24,23 +29,71 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr size_t kCacheSoftLimit = 256;
 constexpr std::uint64_t kCacheKeepFrames = 120;
 
-using FontKey = std::tuple<std::string, int, int>;  // path, size, TTF style
+// One font per file, set to the size and style asked for before each use: the autohinter
+// analyses a face's glyph coverage and blue zones once per face, which is most of the cost of
+// a new size, so sizes share the face instead of opening it again.
+struct SharedFont {
+    TTF_Font* font = nullptr;  // nullptr: the file did not open
+    int size = 0;
+    int style = 0;
+};
 
 struct CachedRun {
     TexturePtr texture;
     std::uint64_t lastUsed = 0;
 };
 
-// A font file opened once; every size and style of it reads through the same handle (each
-// read seeks first, so they can share it).
+// A font file opened once and mapped read-only: FreeType reads a glyph's few bytes straight from
+// the mapping instead of a seek and a read each, and only the pages it touches are resident.
+// Where the file cannot be mapped it is read through a file handle.
 struct FontFile {
+    void* map = nullptr;
+    size_t size = 0;
     SDL_RWops* rw = nullptr;
+
+    bool Open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                st.st_size <= std::numeric_limits<int>::max()) {
+                void* m =
+                    ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (m != MAP_FAILED) {
+                    map = m;
+                    size = static_cast<size_t>(st.st_size);
+                }
+            }
+            ::close(fd);  // the mapping stays valid without the descriptor
+        }
+        if (!map) rw = SDL_RWFromFile(path.c_str(), "rb");
+        return map || rw;
+    }
+
+    // A handle a font reads from, positioned at the start of the file; `owned` says whether
+    // the font closes it.
+    SDL_RWops* Source(bool& owned) const {
+        if (map) {
+            owned = true;
+            return SDL_RWFromConstMem(map, static_cast<int>(size));
+        }
+        owned = false;
+        if (!rw || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return nullptr;
+        return rw;
+    }
+
+    void Close() {
+        if (rw) SDL_RWclose(rw);
+        if (map) ::munmap(map, size);
+        rw = nullptr;
+        map = nullptr;
+    }
 };
 
 struct TextState {
     bool ttfReady = false;
     bool ttfFailed = false;
-    std::map<FontKey, TTF_Font*> fonts;
+    std::map<std::string, SharedFont> fonts;  // by path
     std::map<std::string, FontFile> files;
     std::map<std::string, bool> reportedFonts;
     std::map<std::tuple<std::string, int, int, std::string>, CachedRun> runs;
@@ -48,11 +101,11 @@ struct TextState {
 
     ~TextState() {
         runs.clear();
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [path, shared] : fonts)
+            if (shared.font) TTF_CloseFont(shared.font);
         if (ttfReady) TTF_Quit();
-        for (auto& [path, file] : files)
-            if (file.rw) SDL_RWclose(file.rw);
+        // After the fonts: they read from these until they close.
+        for (auto& [path, file] : files) file.Close();
     }
 };
 
@@ -64,17 +117,18 @@ TextState& T() {
 TTF_Font* OpenFont(const std::string& path, int size) {
     TextState& t = T();
     auto [it, added] = t.files.try_emplace(path);
-    if (added) it->second.rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!it->second.rw) return nullptr;
-    // A font reads its file from where the handle stands when it opens.
-    if (SDL_RWseek(it->second.rw, 0, RW_SEEK_SET) != 0) return nullptr;
-    return TTF_OpenFontIndexRW(it->second.rw, /*freesrc=*/0, size, 0);
+    if (added && !it->second.Open(path)) return nullptr;
+    bool owned = false;
+    SDL_RWops* src = it->second.Source(owned);
+    if (!src) return nullptr;
+    return TTF_OpenFontIndexRW(src, /*freesrc=*/owned ? 1 : 0, size, 0);
 }
 
 int TtfStyle(bool bold, bool italic) {
     return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
 }
 
+// The font of `requested` (empty: the default) at `size` and `style`, until the next call.
 TTF_Font* GetFont(const std::string& requested, int size, int style) {
     TextState& t = T();
     if (!t.ttfReady) {
@@ -88,25 +142,42 @@ TTF_Font* GetFont(const std::string& requested, int size, int style) {
     }
     std::string path = requested.empty() ? Graphics::DefaultFontPath() : requested;
     size = std::clamp(size, 1, 512);
-    FontKey key{path, size, style};
-    if (auto it = t.fonts.find(key); it != t.fonts.end()) return it->second;
-    TTF_Font* font = OpenFont(path, size);
-    if (!font && path != Graphics::DefaultFontPath()) {
-        if (!t.reportedFonts[path])
-            Log::Error("Text: cannot open font '" + path + "', using the default font");
-        t.reportedFonts[path] = true;
-        return GetFont("", size, style);
+    auto [it, added] = t.fonts.try_emplace(path);
+    SharedFont& shared = it->second;
+    if (added) {
+        shared.font = OpenFont(path, size);
+        if (shared.font) {
+            shared.size = size;
+            TTF_SetFontStyle(shared.font, style);
+            shared.style = style;
+            TTF_SetFontHinting(shared.font, TTF_HINTING_LIGHT);
+        }
     }
-    if (!font) {
+    if (!shared.font) {
+        if (path != Graphics::DefaultFontPath()) {
+            if (!t.reportedFonts[path])
+                Log::Error("Text: cannot open font '" + path + "', using the default font");
+            t.reportedFonts[path] = true;
+            return GetFont("", size, style);
+        }
         if (!t.reportedFonts[path])
             Log::Error("Text: cannot open font '" + path + "': " + TTF_GetError());
         t.reportedFonts[path] = true;
-    } else {
-        TTF_SetFontStyle(font, style);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        return nullptr;
     }
-    t.fonts[key] = font;
-    return font;
+    if (shared.size != size) {
+        if (TTF_SetFontSize(shared.font, size) != 0) {
+            Log::Error("Text: cannot set font '" + path + "' to size " + std::to_string(size) +
+                       ": " + TTF_GetError());
+            return nullptr;
+        }
+        shared.size = size;
+    }
+    if (shared.style != style) {
+        TTF_SetFontStyle(shared.font, style);
+        shared.style = style;
+    }
+    return shared.font;
 }
 
 // ---- markup ---------------------------------------------------------------------------
@@ -304,7 +375,14 @@ Layout DoLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
     Layout L;
     L.runs = ParseRuns(utf8, style);
     const bool wrap = style.wrap && maxWidth > 0;
-    TTF_Font* baseFont = GetFont(style.font, style.fontSize, 0);
+    // Read now: the font changes size for the runs below.
+    float baseAscent = style.fontSize * 0.8f, baseHeight = static_cast<float>(style.fontSize),
+          baseSkip = style.fontSize * 1.2f;
+    if (TTF_Font* baseFont = GetFont(style.font, style.fontSize, 0)) {
+        baseAscent = static_cast<float>(TTF_FontAscent(baseFont));
+        baseHeight = static_cast<float>(TTF_FontHeight(baseFont));
+        baseSkip = static_cast<float>(TTF_FontLineSkip(baseFont));
+    }
 
     L.lines.emplace_back();
     float lineX = 0;
@@ -385,12 +463,6 @@ Layout DoLayout(std::string_view utf8, const TextStyle& style, float maxWidth) {
         }
     }
 
-    const float baseAscent =
-        baseFont ? static_cast<float>(TTF_FontAscent(baseFont)) : style.fontSize * 0.8f;
-    const float baseHeight =
-        baseFont ? static_cast<float>(TTF_FontHeight(baseFont)) : style.fontSize;
-    const float baseSkip =
-        baseFont ? static_cast<float>(TTF_FontLineSkip(baseFont)) : style.fontSize * 1.2f;
     L.lineHeight = baseSkip * style.lineSpacing;
     for (Line& line : L.lines) {
         line.ascent = baseAscent;

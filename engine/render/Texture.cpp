@@ -6,12 +6,14 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
@@ -22,6 +24,10 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSide = 8192;
+// Threads drawing SVG art together, the calling one included.
+constexpr size_t kSvgThreads = 4;
+constexpr std::string_view kTinySvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)";
 
 bool EndsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -200,15 +206,20 @@ bool SettleSize(double iw, double ih, int& width, int& height) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
 }
 
+// A failed SVG's log line around its origin: before + origin + after.
+struct SvgFailure {
+    std::string before, after;
+};
+
 // Parses an SVG and settles its raster size (0 = the file's own, one side keeps the aspect).
-// nullptr, logged, when it does not parse or has no usable size.
-RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::string_view origin) {
+// nullptr, with the reason in `why`, when it does not parse or has no usable size. Logs nothing:
+// it also runs on worker threads.
+RsvgHandle* OpenSvg(std::string_view svgText, int& width, int& height, SvgFailure& why) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()),
                                                    svgText.size(), &error);
     if (!handle) {
-        Log::Error("Texture: cannot parse SVG " + std::string(origin) + ": " +
-                   (error ? error->message : "unknown error"));
+        why = {"cannot parse SVG ", std::string(": ") + (error ? error->message : "unknown error")};
         if (error) g_error_free(error);
         return nullptr;
     }
@@ -223,54 +234,80 @@ RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::str
         ih = hasBox ? box.height : 0;
     }
     if (!SettleSize(iw, ih, width, height)) {
-        Log::Error("Texture: SVG " + std::string(origin) + " has no usable size");
+        why = {"SVG ", " has no usable size"};
         g_object_unref(handle);
         return nullptr;
     }
     return handle;
 }
 
-// Draws a parsed SVG at width x height into straight-alpha RGBA rows, top to bottom.
-bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>& px,
-             std::string_view origin) {
+void LogSvgFailure(const SvgFailure& why, std::string_view origin) {
+    Log::Error("Texture: " + why.before + std::string(origin) + why.after);
+}
+
+// OpenSvg, logged.
+RsvgHandle* ParseSvg(std::string_view svgText, int& width, int& height, std::string_view origin) {
+    SvgFailure why;
+    RsvgHandle* handle = OpenSvg(svgText, width, height, why);
+    if (!handle) LogSvgFailure(why, origin);
+    return handle;
+}
+
+// Draws a parsed SVG at width x height into straight-alpha RGBA rows, top to bottom. Cairo
+// draws straight into `px` (its ARGB32 rows are exactly width * 4 bytes), which is then
+// converted in place: no second full-size image.
+// Logs nothing (it also runs on worker threads): false with the reason in `why`.
+bool RenderSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>& px,
+               SvgFailure& why) {
     GError* error = nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    px.assign(static_cast<size_t>(width) * height * 4, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(px.data(), CAIRO_FORMAT_ARGB32,
+                                                                   width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
+    // Cairo takes a surface it did not make for one with content; a clear paint tells it the
+    // surface is clear, as its own new surfaces are, so it composites the art the same way.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+              rsvg_handle_render_document(handle, cr, &viewport, &error);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
     if (!ok) {
-        Log::Error("Texture: cannot draw SVG " + std::string(origin) + ": " +
-                   (error ? error->message : "unknown error"));
+        why = {"cannot draw SVG ", std::string(": ") + (error ? error->message : "unknown error")};
         if (error) g_error_free(error);
-        cairo_surface_destroy(surface);
+        px.clear();
         return false;
     }
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const auto* data = cairo_image_surface_get_data(surface);
-    px.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            // Cairo keeps premultiplied native-endian ARGB.
-            std::uint32_t v = row[x];
-            std::uint32_t a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
-            std::uint8_t* o = px.data() + (static_cast<size_t>(y) * width + x) * 4;
-            if (a > 0) {
-                r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-                g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-                b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-            }
-            o[0] = static_cast<std::uint8_t>(r);
-            o[1] = static_cast<std::uint8_t>(g);
-            o[2] = static_cast<std::uint8_t>(b);
-            o[3] = static_cast<std::uint8_t>(a);
+    std::uint8_t* o = px.data();
+    for (const std::uint8_t* end = o + px.size(); o < end; o += 4) {
+        // Cairo keeps premultiplied native-endian ARGB.
+        std::uint32_t v;
+        std::memcpy(&v, o, 4);
+        std::uint32_t a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+        // Opaque and clear pixels need no division, and most pixels are one or the other.
+        if (a > 0 && a < 255) {
+            r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+            g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+            b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
         }
+        o[0] = static_cast<std::uint8_t>(r);
+        o[1] = static_cast<std::uint8_t>(g);
+        o[2] = static_cast<std::uint8_t>(b);
+        o[3] = static_cast<std::uint8_t>(a);
     }
-    cairo_surface_destroy(surface);
     return true;
+}
+
+// RenderSvg, logged.
+bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>& px,
+             std::string_view origin) {
+    SvgFailure why;
+    if (RenderSvg(handle, width, height, px, why)) return true;
+    LogSvgFailure(why, origin);
+    return false;
 }
 
 }  // namespace
@@ -320,6 +357,64 @@ void Texture::DrawSvgNow() const {
     const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
     if (handle) g_object_unref(handle);
     if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) {
+    // Art with text or linked images stays on the main thread: text goes through cairo's
+    // FreeType fonts, which are not safe to draw from several threads at once.
+    std::vector<const Texture*> jobs;
+    for (const Texture* t : textures) {
+        if (!t || !t->deferredSvg_ || std::find(jobs.begin(), jobs.end(), t) != jobs.end())
+            continue;
+        const auto& text = *static_cast<const std::string*>(t->deferredSvg_.get());
+        if (text.find("<text") == std::string::npos && text.find("<image") == std::string::npos)
+            jobs.push_back(t);
+    }
+    // Largest first, so one big image does not finish alone at the end.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Texture* a, const Texture* b) {
+        return static_cast<long>(a->width_) * a->height_ >
+               static_cast<long>(b->width_) * b->height_;
+    });
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({jobs.size(), cores, kSvgThreads});
+    if (threads < 2) return;  // drawn one by one when first needed, as before
+    // The parser's and librsvg's one-time set-up happens here, before any worker.
+    static const bool ready = [] {
+        int w = 1, h = 1;
+        SvgFailure why;
+        if (RsvgHandle* h0 = OpenSvg(kTinySvg, w, h, why)) g_object_unref(h0);
+        return true;
+    }();
+    (void)ready;
+
+    struct Result {
+        std::vector<std::uint8_t> px;
+        bool ok = false;
+    };
+    std::vector<Result> results(jobs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            const Texture& t = *jobs[i];
+            const auto& text = *static_cast<const std::string*>(t.deferredSvg_.get());
+            int w = t.width_, h = t.height_;
+            SvgFailure why;
+            RsvgHandle* handle = OpenSvg(text, w, h, why);
+            if (!handle) continue;
+            results[i].ok = RenderSvg(handle, t.width_, t.height_, results[i].px, why);
+            g_object_unref(handle);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers) h.join();
+    // A failure stays deferred: its first use draws it again here and logs why.
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!results[i].ok) continue;
+        jobs[i]->pixels_ = std::move(results[i].px);
+        jobs[i]->deferredSvg_.reset();
+    }
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -38,6 +38,10 @@ class Texture {
     static std::shared_ptr<Texture> LoadDeferred(const std::string& path, int width = 0,
                                                  int height = 0);
 
+    // Draws the deferred SVGs among `textures` now, several at once on worker threads (art
+    // with text is left to be drawn when first used). For a frame about to show new art.
+    static void DrawDeferredTogether(const std::vector<const Texture*>& textures);
+
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }

@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
@@ -220,6 +221,23 @@ void Walk(GameObject* go, WalkState state, bool isBatchRoot, Batch& batch,
     }
 }
 
+// The sprite art of every image the canvases draw this frame, drawn together before the first
+// pass needs any of it: a new screen's art is then rasterised on several threads at once.
+void PrepareArt(const std::vector<Batch>& batches) {
+    std::vector<const Texture*> art;
+    for (const Batch& b : batches)
+        for (const DrawItem& item : b.items) {
+            if (!item.visible || item.alpha <= 0.f || !item.graphic->IsAlive()) continue;
+            if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
+            auto* image = dynamic_cast<const Image*>(item.graphic);
+            if (!image || !image->sprite || image->DrawColor(item.alpha).a <= 0) continue;
+            if (image->type == Image::Type::Filled && image->fillAmount() <= 0) continue;
+            const Texture* texture = image->sprite->texture.get();
+            if (texture && !texture->drawn()) art.push_back(texture);
+        }
+    if (art.size() > 1) Texture::DrawDeferredTogether(art);
+}
+
 void LayoutAll() {
     for (Canvas* root : RootCanvases()) {
         PlaceRootCanvas(root);
@@ -261,6 +279,7 @@ void Install() {
         Cache().valid = false;
         Cache().batches.clear();
     });
+    Graphics::AddPass(Graphics::kWorldPassOrder - 1, "ui.art", [] { PrepareArt(FrameBatches()); });
     Graphics::AddPass(100, "ui.overlay", [] {
         for (const Batch& b : FrameBatches())
             if (!b.inWorld) DrawBatch(b);

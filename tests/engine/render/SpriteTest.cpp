@@ -1,7 +1,11 @@
 // Textures, sprites and the atlas index over the art folder.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +37,10 @@ class Sprites_ : public testing_support::EngineFixture {
     static void Write(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string TestFolderText(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     fs::path tempDir_;
 };
@@ -236,6 +244,111 @@ TEST_F(Sprites_, ASizedSvgThatDoesNotParseLogsWhenDrawnAndStaysClear) {
     EXPECT_EQ(tex->GetPixel(3, 3), Color::clear());
     EXPECT_TRUE(Logged("cannot parse SVG"));
     EXPECT_EQ(tex->pixels().size(), 6u * 6u * 4u);
+}
+
+// Straight-alpha RGBA of an SVG drawn the plain way: onto a surface cairo makes itself.
+std::vector<std::uint8_t> CairoReference(const std::string& svg, int width, int height) {
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+    if (!handle) return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    cairo_surface_flush(surface);
+    std::vector<std::uint8_t> px(static_cast<size_t>(width) * height * 4);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, data + static_cast<size_t>(y) * stride + x * 4, 4);
+            std::uint32_t a = v >> 24, c[3] = {(v >> 16) & 255, (v >> 8) & 255, v & 255};
+            std::uint8_t* o = px.data() + (static_cast<size_t>(y) * width + x) * 4;
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<std::uint8_t>(
+                    a ? std::min<std::uint32_t>(255, (c[k] * 255 + a / 2) / a) : c[k]);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+    cairo_surface_destroy(surface);
+    return px;
+}
+
+TEST_F(Sprites_, PackagedArtIsExactlyWhatCairoDrawsOnItsOwnSurface) {
+    int checked = 0;
+    for (const char* folder : {"start", "screens"}) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(fs::path(Sprites::ArtDir()) / folder, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (it->path().extension() != ".svg") continue;
+            SCOPED_TRACE(it->path().string());
+            auto tex = Texture::LoadDeferred(it->path().string());
+            ASSERT_NE(tex, nullptr);
+            const auto reference =
+                CairoReference(TestFolderText(it->path()), tex->width(), tex->height());
+            EXPECT_TRUE(tex->pixels() == reference) << "pixels differ";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST_F(Sprites_, SvgArtDrawnTogetherIsTheArtDrawnAlone) {
+    // The start screen's art (a full-screen background among it) and the board's.
+    std::vector<fs::path> files;
+    for (const char* folder : {"start", "board", "vantrel/common"}) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(fs::path(Sprites::ArtDir()) / folder, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".svg") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 8u) << "no packaged art found under " << Sprites::ArtDir();
+    std::vector<TexturePtr> together;
+    std::vector<const Texture*> batch;
+    for (const auto& f : files) {
+        together.push_back(Texture::LoadDeferred(f.string()));
+        ASSERT_NE(together.back(), nullptr) << f;
+        batch.push_back(together.back().get());
+    }
+    batch.push_back(batch.front());  // the same art twice is drawn once
+    Texture::DrawDeferredTogether(batch);
+    int withText = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        const bool hasText = TestFolderText(files[i]).find("<text") != std::string::npos;
+        EXPECT_EQ(together[i]->drawn(), !hasText) << "art with text waits for its first use";
+        withText += hasText;
+        auto alone = Texture::LoadDeferred(files[i].string());
+        ASSERT_NE(alone, nullptr);
+        EXPECT_TRUE(alone->pixels() == together[i]->pixels()) << "pixels differ";
+    }
+    EXPECT_GT(withText, 0) << "the art folders no longer hold an SVG with text";
+    EXPECT_FALSE(Logged("SVG"));
+}
+
+TEST_F(Sprites_, ABrokenSvgDrawnTogetherFailsAtItsFirstUse) {
+    fs::path dir = TempDir();
+    const std::string good =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="6"><rect width="6" height="6" fill="#00ff00"/></svg>)";
+    Write(dir / "a.svg", good);
+    Write(dir / "b.svg", good);
+    Write(dir / "broken.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="6"><rect width="6" </svg>)");
+    auto a = Texture::LoadDeferred((dir / "a.svg").string());
+    auto b = Texture::LoadDeferred((dir / "b.svg").string());
+    auto broken = Texture::LoadDeferred((dir / "broken.svg").string());
+    ASSERT_TRUE(a && b && broken);
+    Texture::DrawDeferredTogether({a.get(), broken.get(), b.get()});
+    EXPECT_TRUE(a->drawn());
+    EXPECT_TRUE(b->drawn());
+    EXPECT_EQ(b->GetPixel(3, 3), Color::green());
+    EXPECT_FALSE(broken->drawn());
+    EXPECT_FALSE(Logged("cannot parse SVG")) << "logged on the main thread at its first use";
+    EXPECT_EQ(broken->GetPixel(3, 3), Color::clear());
+    EXPECT_TRUE(Logged("cannot parse SVG " + (dir / "broken.svg").string()));
 }
 
 TEST_F(Sprites_, RegisteredAtlasesAreSearchedFirst) {

@@ -1,6 +1,11 @@
 // Text through SDL_ttf and the CJK font: pixels land inside the layout rect, markup colours,
 // alignment and wrapping, and layouts kept while a text stays the same.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 
@@ -252,6 +257,85 @@ TEST_F(Text, SizesAndStylesOfOneFontAllMeasure) {
         const float w = Graphics::MeasureText("Width 宽度", style).width;
         EXPECT_GT(w, previous) << size;
         previous = w;
+    }
+}
+
+// Read system calls the process has made so far (-1 where the kernel does not say).
+long ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long value = 0;
+    while (io >> field >> value)
+        if (field == "syscr:") return value;
+    return -1;
+}
+
+TEST_F(Text, EachSizeMeasuresAsItDidBeforeOtherSizesWereUsed) {
+    TextStyle style;
+    style.fontSize = 28;
+    const TextMetrics one = Graphics::MeasureText("宽", style);
+    ASSERT_GT(one.width, 0);
+    // Other sizes and styles of the same file in between, the default size inside markup.
+    for (int size : {12, 64, 40}) {
+        TextStyle other;
+        other.fontSize = size;
+        other.fontStyle = size == 64 ? FontStyle::BoldAndItalic : FontStyle::Normal;
+        EXPECT_GT(Graphics::MeasureText("<size=28>宽</size>度 Width", other).width, 0);
+    }
+    const TextMetrics two = Graphics::MeasureText("宽宽", style);
+    EXPECT_EQ(two.width, 2 * one.width);
+    EXPECT_EQ(two.lineHeight, one.lineHeight);
+    EXPECT_EQ(two.height, one.height);
+}
+
+TEST_F(Text, NewGlyphsAndSizesReadNoMoreOfTheFontFile) {
+    TextStyle style;
+    style.fontSize = 30;
+    ASSERT_GT(Graphics::MeasureText("开始", style).width, 0);  // the font file is open
+    const long before = ReadCalls();
+    if (before < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+    const std::string text = "欢迎来到狗狗消消乐，每天签到领取金币奖励，连续通关解锁更多关卡和道具";
+    for (int size : {23, 37, 52}) {
+        style.fontSize = size;
+        style.fontStyle = size == 37 ? FontStyle::Bold : FontStyle::Normal;
+        EXPECT_GT(Graphics::MeasureText(text, style).width, 0) << size;
+    }
+    EXPECT_LT(ReadCalls() - before, 10) << "glyphs come from the mapped file, not from reads";
+}
+
+TEST_F(Text, AFontKeepsWorkingAfterItsFileIsRemoved) {
+    engine_test::TestFolder folder;
+    const std::string copy = folder / "font.ttc";
+    std::filesystem::copy_file(Graphics::DefaultFontPath(), copy);
+    TextStyle style;
+    style.font = copy;
+    style.fontSize = 20;
+    const float small = Graphics::MeasureText("字体 font", style).width;
+    ASSERT_GT(small, 0);
+    std::filesystem::remove(copy);
+    style.fontSize = 40;
+    EXPECT_GT(Graphics::MeasureText("字体 font", style).width, small);
+    EXPECT_FALSE(Logged("cannot open font"));
+}
+
+TEST_F(Text, BrokenFontFilesFallBackToTheDefault) {
+    engine_test::TestFolder folder;
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"empty", folder.Put("empty.ttf", "")},
+        {"not a font", folder.Put("junk.ttf", std::string(4096, '\x5a'))},
+        {"cut short", folder.Put("short.ttf", std::string("\x00\x01\x00\x00\x00\x10", 6))},
+        {"a folder", folder.path()},
+    };
+    TextStyle fallback;
+    const float expected = Graphics::MeasureText("Hello 你好", fallback).width;
+    for (const Case& c : cases) {
+        TextStyle style;
+        style.font = c.path;
+        EXPECT_EQ(Graphics::MeasureText("Hello 你好", style).width, expected) << c.name;
+        EXPECT_TRUE(Logged("cannot open font '" + c.path + "', using the default font")) << c.name;
     }
 }
 

@@ -291,6 +291,31 @@ TEST_F(UiRenderTest, DebugGuiDrawsOnTopAndClicks) {
     EXPECT_EQ(GUI::ToDesignRect({0, 200, 200, 100}), (Rect{0, 980, 200, 100}));
 }
 
+TEST_F(UiRenderTest, NewArtOnScreenIsDrawnAndHiddenArtIsNot) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    auto art = [](const char* name) {
+        SpritePtr s = Sprites::Get(name);
+        EXPECT_NE(s, nullptr) << name;
+        EXPECT_FALSE(s && s->texture->drawn()) << name << " drawn before it is shown";
+        return s;
+    };
+    Image* coin = MakeImage("Coin", canvas->transform(), {-200, 0}, {64, 64});
+    coin->sprite = art("start/icon_coin");
+    Image* heart = MakeImage("Heart", canvas->transform(), {0, 0}, {64, 64});
+    heart->sprite = art("start/icon_heart");
+    Image* faded = MakeImage("Faded", canvas->transform(), {200, 0}, {64, 64}, {1, 1, 1, 0});
+    faded->sprite = art("start/icon_star");
+    Image* off = MakeImage("Off", canvas->transform(), {0, 200}, {64, 64});
+    off->sprite = art("start/plus");
+    off->gameObject()->SetActive(false);
+    Render();
+    EXPECT_TRUE(coin->sprite->texture->drawn());
+    EXPECT_TRUE(heart->sprite->texture->drawn());
+    EXPECT_FALSE(faded->sprite->texture->drawn()) << "a clear image costs no rasterising";
+    EXPECT_FALSE(off->sprite->texture->drawn()) << "an inactive image costs no rasterising";
+    EXPECT_GT(Count({328, 608, 64, 64}, NotBlack), 0) << "the heart is on screen";
+}
+
 }  // namespace
 
 namespace {
