@@ -22,6 +22,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSide = 8192;
+// From this many pixels (256 KB of RGBA) an SVG's pixels are let go once uploaded: drawing it
+// again when they are needed costs less than holding a second copy of a background.
+constexpr size_t kRedrawablePixels = 256 * 256;
 
 bool EndsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -273,6 +276,46 @@ bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t
     return true;
 }
 
+// `from` of `source` stretched to width x height with the renderer's linear scaling, as a
+// texture. A software renderer's streaming texture is its own pixel buffer, so the stretch is
+// written into it; other renderers get a stretched image uploaded into a static one (their
+// streaming textures keep a second copy).
+SDL_Texture* StretchedTexture(SDL_Renderer* renderer, SDL_Surface* source, const SDL_Rect& from,
+                              int width, int height) {
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+        SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, width, height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (made && SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+            const bool ok = out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0;
+            SDL_FreeSurface(out);
+            SDL_UnlockTexture(made);
+            if (ok) return made;
+        }
+        if (made) SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* made = nullptr;
+    if (out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 width, height);
+        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    SDL_FreeSurface(out);
+    return made;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, int height,
@@ -319,7 +362,19 @@ void Texture::DrawSvgNow() const {
     RsvgHandle* handle = ParseSvg(*text, w, h, name_);
     const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
     if (handle) g_object_unref(handle);
-    if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    if (!ok) {
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        svgSource_.reset();
+    } else if (static_cast<size_t>(width_) * height_ >= kRedrawablePixels) {
+        svgSource_ = std::move(text);
+    }
+}
+
+void Texture::ReleaseRedrawablePixels() {
+    if (!svgSource_ || deferredSvg_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    deferredSvg_ = std::move(svgSource_);
+    svgSource_.reset();
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -333,6 +388,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     DrawDeferred();
+    svgSource_.reset();
     std::uint8_t* p = pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -344,6 +400,7 @@ void Texture::Reinitialize(int width, int height) {
     width_ = std::clamp(width, 1, kMaxSide);
     height_ = std::clamp(height, 1, kMaxSide);
     deferredSvg_.reset();
+    svgSource_.reset();
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     ReleaseUploads();
     Apply();
@@ -395,7 +452,6 @@ bool Texture::SavePNG(const std::string& path) const {
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
     if (!renderer) return nullptr;
-    DrawDeferred();
     Upload_& u = uploads_[grey ? 1 : 0];
     const std::uint64_t gen = Display::generation();
     if (u.texture && u.displayGeneration != gen) u.texture = nullptr;  // freed with its renderer
@@ -404,6 +460,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
                                 pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return u.texture;
     }
+    DrawDeferred();
     detail::BeforeTextureChange();
     if (!u.texture) {
         u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -427,6 +484,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
         SDL_UpdateTexture(u.texture, nullptr, pixels_.data(), width_ * 4);
     }
     u.version = version_;
+    ReleaseRedrawablePixels();
     return u.texture;
 }
 
@@ -465,6 +523,7 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
         }
         if (c.lastUsed < slot->lastUsed) slot = &c;
     }
+    DrawDeferred();
     std::vector<std::uint8_t> greyPixels;
     if (grey) {
         greyPixels = pixels_;
@@ -480,21 +539,12 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
                                                             SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* source =
         whole ? SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    const SDL_Rect from{src[0], src[1], src[2], src[3]};
-    SDL_Texture* made = nullptr;
-    if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
-        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                 width, height);
-        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
-            SDL_DestroyTexture(made);
-            made = nullptr;
-        }
-    }
-    SDL_FreeSurface(out);
-    SDL_FreeSurface(source);
     SDL_FreeSurface(whole);
+    std::vector<std::uint8_t>().swap(greyPixels);
+    ReleaseRedrawablePixels();
+    const SDL_Rect from{src[0], src[1], src[2], src[3]};
+    SDL_Texture* made = source ? StretchedTexture(renderer, source, from, width, height) : nullptr;
+    SDL_FreeSurface(source);
     if (!made) return nullptr;  // drawn scaled, as without the copy
     detail::BeforeTextureChange();
     if (slot->texture && slot->displayGeneration == gen) SDL_DestroyTexture(slot->texture);

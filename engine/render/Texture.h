@@ -53,9 +53,11 @@ class Texture {
     }
     std::vector<std::uint8_t>& mutablePixels() {
         DrawDeferred();
+        svgSource_.reset();  // written to: no longer what the SVG draws
         return pixels_;
     }
-    // False while a deferred SVG has not been drawn yet.
+    // False while the pixels of an SVG are not in memory: not drawn yet, or (a large one) let go
+    // after its upload, to be drawn again from the SVG if they are needed.
     bool drawn() const { return !deferredSvg_; }
     // Makes pixel writes visible to drawing (the next draw uploads again).
     void Apply() { ++version_; }
@@ -90,12 +92,15 @@ class Texture {
         if (deferredSvg_) DrawSvgNow();
     }
     void DrawSvgNow() const;
+    // A large SVG's pixels go once the renderer holds its own copy of them.
+    void ReleaseRedrawablePixels();
 
     int width_ = 0, height_ = 0;
     std::string name_;
     // Drawing a deferred SVG fills the pixels of an otherwise constant texture.
     mutable std::vector<std::uint8_t> pixels_;
     mutable std::shared_ptr<void> deferredSvg_;  // the SVG text until it is drawn
+    mutable std::shared_ptr<void> svgSource_;    // a large SVG's text once drawn, to draw again
     std::uint64_t version_ = 1;
     struct Upload_ {
         SDL_Texture* texture = nullptr;

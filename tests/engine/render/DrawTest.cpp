@@ -707,5 +707,66 @@ TEST_F(Draw, UploadedArtReadsBackAndEditsSurviveADisplayRestart) {
     fs::remove_all(dir);
 }
 
+// A large SVG's pixels go once the renderer has them and are drawn again from the file when
+// needed (a grey or stretched copy, a read, a display restart): every frame is the one an
+// eagerly loaded copy of the art gives. Pixels someone edited are never let go.
+TEST_F(Draw, LargeArtLetsItsPixelsGoAfterUploadAndDrawsTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KOVA_TEST_BIN_DIR) / "draw-large-art";
+    fs::create_directories(dir);
+    const fs::path file = dir / "sky.svg";
+    std::ofstream(file, std::ios::binary)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="300">)svg"
+           R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">)svg"
+           R"svg(<stop offset="0" stop-color="#ff8000"/><stop offset="1" stop-color="#0040ff"/>)svg"
+           R"svg(</linearGradient></defs><circle cx="160" cy="150" r="140" fill="url(#g)"/>)svg"
+           R"svg(</svg>)svg";
+    auto eager = Texture::Load(file.string());
+    ASSERT_NE(eager, nullptr);
+    const auto grey = Material::Grey();
+    auto frameOf = [&](const TexturePtr& art) {
+        AddPass(10, [&] {
+            Graphics::DrawTexture(art.get(), {0, 0, 320, 300});
+            Graphics::DrawTexture(art.get(), {340, 0, 250, 230});  // a stretched copy
+            Graphics::DrawTexture(art.get(), {0, 400, 320, 300}, Color::white(), {}, {0, 0, 1, 1},
+                                  grey.get());
+        });
+        Render();
+        EXPECT_FALSE(art->drawn() && art != eager) << "pixels kept after the first upload";
+        Render();
+        Render();  // the stretched copy is made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    auto art = Texture::LoadDeferred(file.string());
+    ASSERT_NE(art, nullptr);
+    TexturePtr fromEager = frameOf(eager);
+    TexturePtr fromDeferred = frameOf(art);
+    ASSERT_NE(fromEager, nullptr);
+    ASSERT_NE(fromDeferred, nullptr);
+    EXPECT_EQ(fromDeferred->pixels(), fromEager->pixels());
+    EXPECT_FALSE(art->drawn());
+    EXPECT_EQ(art->pixels(), eager->pixels());
+    EXPECT_TRUE(art->drawn());
+
+    // Edited pixels stay, through an upload and a display restart.
+    auto edited = Texture::LoadDeferred(file.string());
+    ASSERT_NE(edited, nullptr);
+    edited->SetPixel(0, 0, Color::red());
+    edited->Apply();
+    AddPass(10, [&] { Graphics::DrawTexture(edited.get(), {0, 0, 320, 300}); });
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        Render();
+        EXPECT_TRUE(edited->drawn());
+        EXPECT_EQ(edited->GetPixel(0, 0), Color::red());
+        EXPECT_TRUE(Near(At(0, 0), Color::red()));
+        Display::Shutdown();
+        ASSERT_TRUE(Display::Init(true));
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace render_tests
