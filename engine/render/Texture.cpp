@@ -25,6 +25,18 @@ constexpr int kMaxSide = 8192;
 // From this many pixels (256 KB of RGBA) an SVG's pixels are let go once uploaded: drawing it
 // again when they are needed costs less than holding a second copy of a background.
 constexpr size_t kRedrawablePixels = 256 * 256;
+// A stretched copy not drawn for this many frames goes.
+constexpr std::uint64_t kCopyIdleFrames = 3;
+
+// Textures holding stretched copies, for the per-frame release of idle ones.
+struct CopyHolders {
+    std::vector<Texture*> textures;
+    std::uint64_t frame = 1;
+};
+CopyHolders& Holders() {
+    static CopyHolders* holders = new CopyHolders();  // textures may outlive static teardown
+    return *holders;
+}
 
 bool EndsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -502,6 +514,7 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
         if (c.texture && c.displayGeneration != gen) c = {};  // freed with its renderer
         if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) {
             c.lastUsed = scaledUses_;
+            c.lastFrame = Holders().frame;
             return c.texture;
         }
     }
@@ -552,7 +565,12 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     slot->version = version_;
     slot->displayGeneration = gen;
     slot->lastUsed = scaledUses_;
+    slot->lastFrame = Holders().frame;
     std::copy(key, key + 7, slot->key);
+    if (!holdsCopies_) {
+        Holders().textures.push_back(this);
+        holdsCopies_ = true;
+    }
     return made;
 }
 
@@ -574,8 +592,50 @@ void Texture::ReleaseUploads() {
     }
 }
 
+int Texture::scaledCopyCount() const {
+    const std::uint64_t gen = Display::generation();
+    return static_cast<int>(
+        std::count_if(std::begin(scaled_), std::end(scaled_),
+                      [&](const Scaled_& c) { return c.texture && c.displayGeneration == gen; }));
+}
+
+void Texture::ReleaseIdleScaledCopies() {
+    CopyHolders& h = Holders();
+    const std::uint64_t gen = Display::generation();
+    for (size_t i = 0; i < h.textures.size();) {
+        Texture* t = h.textures[i];
+        bool any = false;
+        for (Scaled_& c : t->scaled_) {
+            if (!c.texture) continue;
+            if (c.displayGeneration != gen) {
+                c = {};  // freed with its renderer
+                continue;
+            }
+            if (h.frame - c.lastFrame >= kCopyIdleFrames) {
+                detail::BeforeTextureChange();
+                SDL_DestroyTexture(c.texture);
+                c = {};
+                continue;
+            }
+            any = true;
+        }
+        if (any) {
+            ++i;
+        } else {
+            t->holdsCopies_ = false;
+            h.textures[i] = h.textures.back();
+            h.textures.pop_back();
+        }
+    }
+    ++h.frame;
+}
+
 Texture::~Texture() {
     ReleaseUploads();
+    if (holdsCopies_) {
+        auto& list = Holders().textures;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
 }
 
 }  // namespace engine

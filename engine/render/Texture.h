@@ -80,6 +80,11 @@ class Texture {
     // so a size that changes every frame never makes one, and without a display.
     SDL_Texture* UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4], int width,
                               int height);
+    // For the renderer, once a frame after drawing: stretched copies no draw has asked for
+    // in the last few frames go (the sizes an animation passed through, art no longer shown).
+    static void ReleaseIdleScaledCopies();
+    // Stretched copies held now (diagnostics and tests).
+    int scaledCopyCount() const;
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -115,8 +120,10 @@ class Texture {
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
         std::uint64_t lastUsed = 0;
-        int key[7] = {};  // grey, source rect, size
+        std::uint64_t lastFrame = 0;  // frame of its last use
+        int key[7] = {};              // grey, source rect, size
     } scaled_[kScaledCopies];
+    bool holdsCopies_ = false;               // listed among the textures with stretched copies
     int wantedKeys_[kScaledCopies][7] = {};  // sizes asked for once, newest replacing the oldest
     int nextWanted_ = 0;
     std::uint64_t scaledUses_ = 0;

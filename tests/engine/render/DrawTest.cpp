@@ -768,5 +768,34 @@ TEST_F(Draw, LargeArtLetsItsPixelsGoAfterUploadAndDrawsTheSame) {
     fs::remove_all(dir);
 }
 
+// Stretched copies live while they are drawn: the sizes an animation passed through and art no
+// longer shown give theirs up within a few frames.
+TEST_F(Draw, StretchedCopiesGoWhenNoLongerDrawn) {
+    TexturePtr art = Solid(40, 30, {0.2f, 0.6f, 0.9f, 1});
+    Rect at{100, 100, 90, 70};
+    bool shown = true;
+    AddPass(10, [&] {
+        if (shown) Graphics::DrawTexture(art.get(), at);
+    });
+    for (int i = 0; i < 3; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(140, 130), {0.2f, 0.6f, 0.9f, 1}));
+
+    at = {100, 100, 120, 90};  // the animation moved on: a copy of the new size only
+    for (int i = 0; i < 6; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
+
+    shown = false;
+    for (int i = 0; i < 6; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 0);
+    EXPECT_TRUE(Near(At(140, 130), Color::black()));
+
+    shown = true;  // shown again: copied again, drawn the same
+    for (int i = 0; i < 3; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
+}
+
 }  // namespace
 }  // namespace render_tests
