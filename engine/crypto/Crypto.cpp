@@ -1,61 +1,84 @@
 #include "engine/crypto/Crypto.h"
 
-#include <openssl/core_names.h>
+// The digests use libcrypto's direct MD5 and SHA-1 routines rather than the EVP layer: the
+// first EVP digest loads OpenSSL's provider machinery, which costs about 2 MB of memory and
+// start-up time for two fixed algorithms. These routines are deprecated in OpenSSL 3 but
+// kept there; asking for the 1.1.1 interface keeps them declared without warnings.
+#define OPENSSL_API_COMPAT 10101
 #include <openssl/evp.h>
-#include <openssl/params.h>
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 namespace engine {
 namespace {
 
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+struct Md5 {
+    using Context = MD5_CTX;
+    static constexpr std::size_t kSize = MD5_DIGEST_LENGTH;
+    static bool Init(Context& c) { return MD5_Init(&c) == 1; }
+    static bool Update(Context& c, const void* d, std::size_t n) {
+        return MD5_Update(&c, d, n) == 1;
+    }
+    static bool Final(Context& c, unsigned char* out) { return MD5_Final(out, &c) == 1; }
 };
-struct MacFree {
-    void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
-};
-struct MacCtxFree {
-    void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
+
+struct Sha1 {
+    using Context = SHA_CTX;
+    static constexpr std::size_t kSize = SHA_DIGEST_LENGTH;
+    static constexpr std::size_t kBlock = SHA_CBLOCK;
+    static bool Init(Context& c) { return SHA1_Init(&c) == 1; }
+    static bool Update(Context& c, const void* d, std::size_t n) {
+        return SHA1_Update(&c, d, n) == 1;
+    }
+    static bool Final(Context& c, unsigned char* out) { return SHA1_Final(out, &c) == 1; }
 };
 
 // Incremental digest; `ok_` turns false at the first OpenSSL failure and stays so.
+template <typename Algo>
 class Digest {
   public:
-    explicit Digest(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
-        ok_ = ctx_ && EVP_DigestInit_ex(ctx_.get(), md, nullptr) == 1;
-    }
+    Digest() { ok_ = Algo::Init(ctx_); }
     void Update(const void* data, std::size_t size) {
-        if (ok_ && size > 0) ok_ = EVP_DigestUpdate(ctx_.get(), data, size) == 1;
+        if (ok_ && size > 0) ok_ = Algo::Update(ctx_, data, size);
+    }
+    std::optional<std::string> FinalRaw() {
+        if (!ok_) return std::nullopt;
+        unsigned char out[Algo::kSize];
+        ok_ = false;
+        if (!Algo::Final(ctx_, out)) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(out), sizeof out);
     }
     std::optional<std::string> FinalHex() {
-        if (!ok_) return std::nullopt;
-        unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(ctx_.get(), out, &length) != 1) return std::nullopt;
-        return HexLower(std::string_view(reinterpret_cast<const char*>(out), length));
+        auto raw = FinalRaw();
+        if (!raw) return std::nullopt;
+        return HexLower(*raw);
     }
 
   private:
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx_;
+    typename Algo::Context ctx_{};
     bool ok_ = false;
 };
 
-// A digest of bytes in memory only fails when OpenSSL itself is broken (no memory, no
-// provider); an empty text is the fallback then, which never equals a real digest.
-std::string DigestHex(const EVP_MD* md, const void* data, std::size_t size) {
-    Digest digest(md);
+// A digest of bytes in memory only fails when OpenSSL itself is broken; an empty text is the
+// fallback then, which never equals a real digest.
+template <typename Algo>
+std::string DigestHex(const void* data, std::size_t size) {
+    Digest<Algo> digest;
     digest.Update(data, size);
     return digest.FinalHex().value_or(std::string());
 }
 
-std::optional<std::string> DigestHexOfStream(const EVP_MD* md, std::istream& in) {
+template <typename Algo>
+std::optional<std::string> DigestHexOfStream(std::istream& in) {
     if (!in.good()) return std::nullopt;
-    Digest digest(md);
+    Digest<Algo> digest;
     std::array<char, 64 * 1024> chunk;
     while (in) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -67,10 +90,11 @@ std::optional<std::string> DigestHexOfStream(const EVP_MD* md, std::istream& in)
     return digest.FinalHex();
 }
 
-std::optional<std::string> DigestHexOfFile(const EVP_MD* md, const std::string& path) {
+template <typename Algo>
+std::optional<std::string> DigestHexOfFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return std::nullopt;
-    return DigestHexOfStream(md, file);
+    return DigestHexOfStream<Algo>(file);
 }
 
 bool IsBase64Space(char c) {
@@ -100,11 +124,6 @@ std::string EncodeBase64(const unsigned char* data, std::size_t size) {
     return out;
 }
 
-const EVP_MAC* HmacAlgorithm() {
-    static const std::unique_ptr<EVP_MAC, MacFree> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    return mac.get();
-}
-
 }  // namespace
 
 std::string HexLower(std::string_view bytes) {
@@ -120,57 +139,57 @@ std::string HexLower(std::string_view bytes) {
 }
 
 std::string Md5Hex(std::string_view bytes) {
-    return DigestHex(EVP_md5(), bytes.data(), bytes.size());
+    return DigestHex<Md5>(bytes.data(), bytes.size());
 }
 
 std::string Md5Hex(std::span<const std::uint8_t> bytes) {
-    return DigestHex(EVP_md5(), bytes.data(), bytes.size());
+    return DigestHex<Md5>(bytes.data(), bytes.size());
 }
 
 std::optional<std::string> Md5HexOfStream(std::istream& in) {
-    return DigestHexOfStream(EVP_md5(), in);
+    return DigestHexOfStream<Md5>(in);
 }
 
 std::optional<std::string> Md5HexOfFile(const std::string& path) {
-    return DigestHexOfFile(EVP_md5(), path);
+    return DigestHexOfFile<Md5>(path);
 }
 
 std::string Sha1Hex(std::string_view bytes) {
-    return DigestHex(EVP_sha1(), bytes.data(), bytes.size());
+    return DigestHex<Sha1>(bytes.data(), bytes.size());
 }
 
 std::optional<std::string> Sha1HexOfStream(std::istream& in) {
-    return DigestHexOfStream(EVP_sha1(), in);
+    return DigestHexOfStream<Sha1>(in);
 }
 
 std::optional<std::string> Sha1HexOfFile(const std::string& path) {
-    return DigestHexOfFile(EVP_sha1(), path);
+    return DigestHexOfFile<Sha1>(path);
 }
 
 std::string HmacSha1Raw(std::string_view key, std::string_view data) {
-    const EVP_MAC* mac = HmacAlgorithm();
-    if (!mac) return {};
-    std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(EVP_MAC_CTX_new(const_cast<EVP_MAC*>(mac)));
-    if (!ctx) return {};
-    char digestName[] = "SHA1";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    // An empty key is legal for HMAC; OpenSSL wants a non-null pointer for it.
-    static const unsigned char kNoKey = 0;
-    const auto* keyBytes =
-        key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_MAC_init(ctx.get(), keyBytes, key.size(), params) != 1) return {};
-    if (!data.empty() &&
-        EVP_MAC_update(ctx.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                       data.size()) != 1) {
-        return {};
+    // RFC 2104: a key longer than a block is hashed first, then padded with zeros.
+    unsigned char block[Sha1::kBlock] = {};
+    if (key.size() > sizeof block) {
+        Digest<Sha1> keyDigest;
+        keyDigest.Update(key.data(), key.size());
+        auto hashed = keyDigest.FinalRaw();
+        if (!hashed) return {};
+        std::memcpy(block, hashed->data(), hashed->size());
+    } else if (!key.empty()) {
+        std::memcpy(block, key.data(), key.size());
     }
-    unsigned char out[EVP_MAX_MD_SIZE];
-    std::size_t length = 0;
-    if (EVP_MAC_final(ctx.get(), out, &length, sizeof out) != 1) return {};
-    return std::string(reinterpret_cast<const char*>(out), length);
+    unsigned char pad[Sha1::kBlock];
+    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x36;
+    Digest<Sha1> inner;
+    inner.Update(pad, sizeof pad);
+    inner.Update(data.data(), data.size());
+    auto innerRaw = inner.FinalRaw();
+    if (!innerRaw) return {};
+    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x5c;
+    Digest<Sha1> outer;
+    outer.Update(pad, sizeof pad);
+    outer.Update(innerRaw->data(), innerRaw->size());
+    return outer.FinalRaw().value_or(std::string());
 }
 
 std::string HmacSha1Base64(std::string_view key, std::string_view data) {

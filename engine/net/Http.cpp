@@ -1,7 +1,5 @@
 #include "engine/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/text/Url.h"
 
 namespace engine {
@@ -83,10 +82,14 @@ State& GetState() {
     return state;
 }
 
+// The loaded library; only called where a handle exists, so it has been loaded.
+const net_detail::CurlLibrary& Lib() {
+    return *net_detail::Curl();
+}
+
 bool EnsureCurl(State& s) {
-    static const bool globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!globalOk) return false;
-    if (!s.multi) s.multi = curl_multi_init();
+    if (!net_detail::Curl()) return false;
+    if (!s.multi) s.multi = Lib().multi_init();
     return s.multi != nullptr;
 }
 
@@ -99,12 +102,12 @@ void RemoveFile(std::string& path) {
 
 void Release(CURLM* multi, Transfer& t) {
     if (t.easy) {
-        if (multi) curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        if (multi) Lib().multi_remove_handle(multi, t.easy);
+        Lib().easy_cleanup(t.easy);
         t.easy = nullptr;
     }
     if (t.headerList) {
-        curl_slist_free_all(t.headerList);
+        Lib().slist_free_all(t.headerList);
         t.headerList = nullptr;
     }
     if (t.file) {
@@ -117,7 +120,7 @@ void Release(CURLM* multi, Transfer& t) {
 State::~State() {
     for (auto& entry : active) Release(multi, *entry.second);
     for (auto& r : ready) RemoveFile(r.tempPath);
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) Lib().multi_cleanup(multi);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -198,15 +201,16 @@ std::string PathFromFileUrl(std::string_view url) {
 
 std::string HostOf(const std::string& url) {
     std::string host;
-    if (CURLU* parsed = curl_url()) {
-        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    CURLU* parsed = net_detail::Curl() ? Lib().url() : nullptr;
+    if (parsed) {
+        if (Lib().url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
             char* part = nullptr;
-            if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+            if (Lib().url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
                 host = part;
-                curl_free(part);
+                Lib().free(part);
             }
         }
-        curl_url_cleanup(parsed);
+        Lib().url_cleanup(parsed);
     }
     return host.empty() ? url : host;
 }
@@ -234,11 +238,11 @@ std::string TooLarge(std::size_t limit, const std::string& url) {
 std::string DescribeFailure(const Transfer& t, CURLcode code) {
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return TooLarge(t.limit, t.url);
     const std::string detail =
-        t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+        t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(Lib().easy_strerror(code));
     switch (code) {
         case CURLE_COULDNT_CONNECT: {
             long osErrno = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+            Lib().easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
             if (osErrno == ECONNREFUSED)
                 return "connection refused (" + UrlWithoutQuery(t.url) + ")";
             return "cannot connect: " + detail;
@@ -334,47 +338,47 @@ std::string StartTransfer(State& s, Transfer& t) {
         std::string error = OpenTemp(request.filePath, t.id, t.file, t.tempPath);
         if (!error.empty()) return error;
     }
-    t.easy = curl_easy_init();
+    t.easy = Lib().easy_init();
     if (!t.easy) return "cannot create a transfer";
 
     CURL* e = t.easy;
     t.limit = request.Limit();
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    Lib().easy_setopt(e, CURLOPT_URL, t.url.c_str());
     // Refuses a reply that announces more at once; the write callback catches the others.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
-    curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    Lib().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
+    Lib().easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
+    Lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
+    Lib().easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    Lib().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     // Time-outs must not rely on SIGALRM: the game has other threads.
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    Lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Lib().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    Lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Lib().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (request.timeoutSeconds > 0) {
         const long ms = std::max(1L, std::lround(request.timeoutSeconds * 1000.0));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
+        Lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
     }
     for (const auto& [name, value] : request.headers) {
         // "Name;" is curl's way to send a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
+        curl_slist* grown = Lib().slist_append(t.headerList, line.c_str());
         if (!grown) return "out of memory for headers";
         t.headerList = grown;
     }
-    if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    if (t.headerList) Lib().easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
     if (post) {
         t.postBody = FormEncode(request.form);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(t.postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        Lib().easy_setopt(e, CURLOPT_POST, 1L);
+        Lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                          static_cast<curl_off_t>(t.postBody.size()));
+        Lib().easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
     }
-    const CURLMcode added = curl_multi_add_handle(s.multi, e);
+    const CURLMcode added = Lib().multi_add_handle(s.multi, e);
     if (added != CURLM_OK) {
-        return std::string("cannot start the transfer: ") + curl_multi_strerror(added);
+        return std::string("cannot start the transfer: ") + Lib().multi_strerror(added);
     }
     return {};
 }
@@ -384,7 +388,7 @@ Ready Finish(Transfer& t, CURLcode code) {
     r.id = t.id;
     r.done = std::move(t.done);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.result.status = status;
 
     std::string error;
@@ -503,22 +507,22 @@ void Commit(Ready& r) {
 void CollectFinishedTransfers(State& s) {
     if (!s.multi) return;
     int running = 0;
-    const CURLMcode performed = curl_multi_perform(s.multi, &running);
+    const CURLMcode performed = Lib().multi_perform(s.multi, &running);
     if (performed != CURLM_OK) {
-        LogError(std::string("curl_multi_perform failed: ") + curl_multi_strerror(performed));
+        LogError(std::string("curl_multi_perform failed: ") + Lib().multi_strerror(performed));
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* message = Lib().multi_info_read(s.multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
         char* privateData = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+        Lib().easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
         auto* t = reinterpret_cast<Transfer*>(privateData);
         auto it = t ? s.active.find(t->id) : s.active.end();
         if (it == s.active.end()) {
             // Not ours any more; should not happen, but never leave a handle in the multi.
-            curl_multi_remove_handle(s.multi, easy);
+            Lib().multi_remove_handle(s.multi, easy);
             continue;
         }
         std::unique_ptr<Transfer> owned = std::move(it->second);
@@ -663,7 +667,7 @@ void Http::Shutdown() {
 
     for (auto& entry : active) Release(multi, *entry.second);
     for (auto& r : ready) RemoveFile(r.tempPath);
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) Lib().multi_cleanup(multi);
 }
 
 }  // namespace engine

@@ -1158,8 +1158,9 @@ void EndFrame() {
     s.lastRenderer = s.renderer;
     s.current.redrawn = s.redrawn;
     s.last = s.current;
-    // Text images may go now: the frame's draws have been sent.
+    // Text images and idle stretched copies may go now: the frame's draws have been sent.
     TrimTextCache();
+    Texture::ReleaseIdleScaledCopies();
 }
 
 void RedrawNextFrame() {

@@ -28,6 +28,21 @@ constexpr int kMaxSide = 8192;
 constexpr size_t kSvgThreads = 4;
 constexpr std::string_view kTinySvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)";
+// From this many pixels (256 KB of RGBA) an SVG's pixels are let go once uploaded: drawing it
+// again when they are needed costs less than holding a second copy of a background.
+constexpr size_t kRedrawablePixels = 256 * 256;
+// A stretched copy not drawn for this many frames goes.
+constexpr std::uint64_t kCopyIdleFrames = 3;
+
+// Textures holding stretched copies, for the per-frame release of idle ones.
+struct CopyHolders {
+    std::vector<Texture*> textures;
+    std::uint64_t frame = 1;
+};
+CopyHolders& Holders() {
+    static CopyHolders* holders = new CopyHolders();  // textures may outlive static teardown
+    return *holders;
+}
 
 bool EndsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -310,6 +325,46 @@ bool DrawSvg(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t
     return false;
 }
 
+// `from` of `source` stretched to width x height with the renderer's linear scaling, as a
+// texture. A software renderer's streaming texture is its own pixel buffer, so the stretch is
+// written into it; other renderers get a stretched image uploaded into a static one (their
+// streaming textures keep a second copy).
+SDL_Texture* StretchedTexture(SDL_Renderer* renderer, SDL_Surface* source, const SDL_Rect& from,
+                              int width, int height) {
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+        SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, width, height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (made && SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+            const bool ok = out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0;
+            SDL_FreeSurface(out);
+            SDL_UnlockTexture(made);
+            if (ok) return made;
+        }
+        if (made) SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* made = nullptr;
+    if (out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
+        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 width, height);
+        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
+            SDL_DestroyTexture(made);
+            made = nullptr;
+        }
+    }
+    SDL_FreeSurface(out);
+    return made;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromSvg(std::string_view svgText, int width, int height,
@@ -352,11 +407,24 @@ std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, int widt
 void Texture::DrawSvgNow() const {
     auto text = std::static_pointer_cast<std::string>(std::move(deferredSvg_));
     deferredSvg_.reset();
+    svgDrawnBefore_ = true;
     int w = width_, h = height_;
     RsvgHandle* handle = ParseSvg(*text, w, h, name_);
     const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
     if (handle) g_object_unref(handle);
-    if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    if (!ok) {
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        svgSource_.reset();
+    } else if (static_cast<size_t>(width_) * height_ >= kRedrawablePixels) {
+        svgSource_ = std::move(text);
+    }
+}
+
+void Texture::ReleaseRedrawablePixels() {
+    if (!svgSource_ || deferredSvg_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    deferredSvg_ = std::move(svgSource_);
+    svgSource_.reset();
 }
 
 void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) {
@@ -364,7 +432,9 @@ void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) 
     // FreeType fonts, which are not safe to draw from several threads at once.
     std::vector<const Texture*> jobs;
     for (const Texture* t : textures) {
-        if (!t || !t->deferredSvg_ || std::find(jobs.begin(), jobs.end(), t) != jobs.end())
+        // Art let go after its upload is drawn again only where its pixels are needed.
+        if (!t || !t->deferredSvg_ || t->svgDrawnBefore_ ||
+            std::find(jobs.begin(), jobs.end(), t) != jobs.end())
             continue;
         const auto& text = *static_cast<const std::string*>(t->deferredSvg_.get());
         if (text.find("<text") == std::string::npos && text.find("<image") == std::string::npos)
@@ -412,8 +482,12 @@ void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) 
     // A failure stays deferred: its first use draws it again here and logs why.
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!results[i].ok) continue;
-        jobs[i]->pixels_ = std::move(results[i].px);
-        jobs[i]->deferredSvg_.reset();
+        const Texture& t = *jobs[i];
+        t.pixels_ = std::move(results[i].px);
+        t.svgDrawnBefore_ = true;
+        if (static_cast<size_t>(t.width_) * t.height_ >= kRedrawablePixels)
+            t.svgSource_ = std::move(t.deferredSvg_);
+        t.deferredSvg_.reset();
     }
 }
 
@@ -428,6 +502,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     DrawDeferred();
+    svgSource_.reset();
     std::uint8_t* p = pixels_.data() + (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -439,6 +514,7 @@ void Texture::Reinitialize(int width, int height) {
     width_ = std::clamp(width, 1, kMaxSide);
     height_ = std::clamp(height, 1, kMaxSide);
     deferredSvg_.reset();
+    svgSource_.reset();
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     ReleaseUploads();
     Apply();
@@ -490,7 +566,6 @@ bool Texture::SavePNG(const std::string& path) const {
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
     if (!renderer) return nullptr;
-    DrawDeferred();
     Upload_& u = uploads_[grey ? 1 : 0];
     const std::uint64_t gen = Display::generation();
     if (u.texture && u.displayGeneration != gen) u.texture = nullptr;  // freed with its renderer
@@ -499,6 +574,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
                                 pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return u.texture;
     }
+    DrawDeferred();
     detail::BeforeTextureChange();
     if (!u.texture) {
         u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -522,6 +598,7 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, bool grey) {
         SDL_UpdateTexture(u.texture, nullptr, pixels_.data(), width_ * 4);
     }
     u.version = version_;
+    ReleaseRedrawablePixels();
     return u.texture;
 }
 
@@ -539,6 +616,7 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
         if (c.texture && c.displayGeneration != gen) c = {};  // freed with its renderer
         if (c.texture && c.version == version_ && std::equal(key, key + 7, c.key)) {
             c.lastUsed = scaledUses_;
+            c.lastFrame = Holders().frame;
             return c.texture;
         }
     }
@@ -560,6 +638,7 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
         }
         if (c.lastUsed < slot->lastUsed) slot = &c;
     }
+    DrawDeferred();
     std::vector<std::uint8_t> greyPixels;
     if (grey) {
         greyPixels = pixels_;
@@ -575,27 +654,12 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
                                                             SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* source =
         whole ? SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    const SDL_Rect from{src[0], src[1], src[2], src[3]};
-    SDL_Texture* made = nullptr;
-    if (source && out && SDL_SoftStretchLinear(source, &from, out, nullptr) == 0) {
-        // On the software renderer streaming, so the stretched pixels can be read back and drawn
-        // straight into its image; other renderers would keep a second copy of them for that.
-        SDL_RendererInfo info{};
-        const bool software =
-            SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                 width, height);
-        if (made && SDL_UpdateTexture(made, nullptr, out->pixels, out->pitch) != 0) {
-            SDL_DestroyTexture(made);
-            made = nullptr;
-        }
-    }
-    SDL_FreeSurface(out);
-    SDL_FreeSurface(source);
     SDL_FreeSurface(whole);
+    std::vector<std::uint8_t>().swap(greyPixels);
+    ReleaseRedrawablePixels();
+    const SDL_Rect from{src[0], src[1], src[2], src[3]};
+    SDL_Texture* made = source ? StretchedTexture(renderer, source, from, width, height) : nullptr;
+    SDL_FreeSurface(source);
     if (!made) return nullptr;  // drawn scaled, as without the copy
     detail::BeforeTextureChange();
     if (slot->texture && slot->displayGeneration == gen) SDL_DestroyTexture(slot->texture);
@@ -603,7 +667,12 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     slot->version = version_;
     slot->displayGeneration = gen;
     slot->lastUsed = scaledUses_;
+    slot->lastFrame = Holders().frame;
     std::copy(key, key + 7, slot->key);
+    if (!holdsCopies_) {
+        Holders().textures.push_back(this);
+        holdsCopies_ = true;
+    }
     return made;
 }
 
@@ -625,8 +694,50 @@ void Texture::ReleaseUploads() {
     }
 }
 
+int Texture::scaledCopyCount() const {
+    const std::uint64_t gen = Display::generation();
+    return static_cast<int>(
+        std::count_if(std::begin(scaled_), std::end(scaled_),
+                      [&](const Scaled_& c) { return c.texture && c.displayGeneration == gen; }));
+}
+
+void Texture::ReleaseIdleScaledCopies() {
+    CopyHolders& h = Holders();
+    const std::uint64_t gen = Display::generation();
+    for (size_t i = 0; i < h.textures.size();) {
+        Texture* t = h.textures[i];
+        bool any = false;
+        for (Scaled_& c : t->scaled_) {
+            if (!c.texture) continue;
+            if (c.displayGeneration != gen) {
+                c = {};  // freed with its renderer
+                continue;
+            }
+            if (h.frame - c.lastFrame >= kCopyIdleFrames) {
+                detail::BeforeTextureChange();
+                SDL_DestroyTexture(c.texture);
+                c = {};
+                continue;
+            }
+            any = true;
+        }
+        if (any) {
+            ++i;
+        } else {
+            t->holdsCopies_ = false;
+            h.textures[i] = h.textures.back();
+            h.textures.pop_back();
+        }
+    }
+    ++h.frame;
+}
+
 Texture::~Texture() {
     ReleaseUploads();
+    if (holdsCopies_) {
+        auto& list = Holders().textures;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
 }
 
 }  // namespace engine

@@ -57,9 +57,11 @@ class Texture {
     }
     std::vector<std::uint8_t>& mutablePixels() {
         DrawDeferred();
+        svgSource_.reset();  // written to: no longer what the SVG draws
         return pixels_;
     }
-    // False while a deferred SVG has not been drawn yet.
+    // False while the pixels of an SVG are not in memory: not drawn yet, or (a large one) let go
+    // after its upload, to be drawn again from the SVG if they are needed.
     bool drawn() const { return !deferredSvg_; }
     // Makes pixel writes visible to drawing (the next draw uploads again).
     void Apply() { ++version_; }
@@ -82,6 +84,11 @@ class Texture {
     // so a size that changes every frame never makes one, and without a display.
     SDL_Texture* UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4], int width,
                               int height);
+    // For the renderer, once a frame after drawing: stretched copies no draw has asked for
+    // in the last few frames go (the sizes an animation passed through, art no longer shown).
+    static void ReleaseIdleScaledCopies();
+    // Stretched copies held now (diagnostics and tests).
+    int scaledCopyCount() const;
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -94,12 +101,16 @@ class Texture {
         if (deferredSvg_) DrawSvgNow();
     }
     void DrawSvgNow() const;
+    // A large SVG's pixels go once the renderer holds its own copy of them.
+    void ReleaseRedrawablePixels();
 
     int width_ = 0, height_ = 0;
     std::string name_;
     // Drawing a deferred SVG fills the pixels of an otherwise constant texture.
     mutable std::vector<std::uint8_t> pixels_;
     mutable std::shared_ptr<void> deferredSvg_;  // the SVG text until it is drawn
+    mutable std::shared_ptr<void> svgSource_;    // a large SVG's text once drawn, to draw again
+    mutable bool svgDrawnBefore_ = false;  // its SVG was drawn once (its pixels may be let go)
     std::uint64_t version_ = 1;
     struct Upload_ {
         SDL_Texture* texture = nullptr;
@@ -114,8 +125,10 @@ class Texture {
         std::uint64_t version = 0;
         std::uint64_t displayGeneration = 0;
         std::uint64_t lastUsed = 0;
-        int key[7] = {};  // grey, source rect, size
+        std::uint64_t lastFrame = 0;  // frame of its last use
+        int key[7] = {};              // grey, source rect, size
     } scaled_[kScaledCopies];
+    bool holdsCopies_ = false;               // listed among the textures with stretched copies
     int wantedKeys_[kScaledCopies][7] = {};  // sizes asked for once, newest replacing the oldest
     int nextWanted_ = 0;
     std::uint64_t scaledUses_ = 0;

@@ -2,6 +2,7 @@
 // cancels and shutdown, downloads into files, and file URLs.
 #include "engine/net/Http.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -147,6 +148,29 @@ class HttpTest : public ::testing::Test {
     TestHttpServer server;
     fs::path dir;
 };
+
+// Whether libcurl is mapped into the process (without loading it).
+bool CurlLoaded() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+// libcurl and what it pulls in cost memory: a run that never goes online never maps it.
+TEST_F(HttpTest, LibcurlIsOpenedByTheFirstTransferOnly) {
+    ASSERT_FALSE(CurlLoaded()) << "mapped before any request";
+    WriteAll(dir / "local.txt", "from disk");
+    const HttpResult local = Fetch(Get(FileUrl(dir / "local.txt")));
+    EXPECT_TRUE(local.ok) << local.error;
+    EXPECT_EQ(local.body, "from disk");
+    EXPECT_FALSE(CurlLoaded()) << "a file URL needs no libcurl";
+
+    server.ServeText("/hello", "hi there");
+    const HttpResult remote = Fetch(Get(server.Url("/hello")));
+    EXPECT_TRUE(remote.ok) << remote.error;
+    EXPECT_EQ(remote.body, "hi there");
+    EXPECT_TRUE(CurlLoaded());
+}
 
 TEST_F(HttpTest, GetReturnsTextBodyAndStatus) {
     server.ServeText("/hello", "hi there");

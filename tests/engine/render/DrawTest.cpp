@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsInternal.h"
@@ -803,6 +804,139 @@ TEST_F(Draw, UploadedArtReadsBackAndEditsSurviveADisplayRestart) {
         ASSERT_TRUE(Display::Init(true));
     }
     fs::remove_all(dir);
+}
+
+// A large SVG's pixels go once the renderer has them and are drawn again from the file when
+// needed (a grey or stretched copy, a read, a display restart): every frame is the one an
+// eagerly loaded copy of the art gives. Pixels someone edited are never let go.
+TEST_F(Draw, LargeArtLetsItsPixelsGoAfterUploadAndDrawsTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KOVA_TEST_BIN_DIR) / "draw-large-art";
+    fs::create_directories(dir);
+    const fs::path file = dir / "sky.svg";
+    std::ofstream(file, std::ios::binary)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="300">)svg"
+           R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">)svg"
+           R"svg(<stop offset="0" stop-color="#ff8000"/><stop offset="1" stop-color="#0040ff"/>)svg"
+           R"svg(</linearGradient></defs><circle cx="160" cy="150" r="140" fill="url(#g)"/>)svg"
+           R"svg(</svg>)svg";
+    auto eager = Texture::Load(file.string());
+    ASSERT_NE(eager, nullptr);
+    const auto grey = Material::Grey();
+    auto frameOf = [&](const TexturePtr& art) {
+        AddPass(10, [&] {
+            Graphics::DrawTexture(art.get(), {0, 0, 320, 300});
+            Graphics::DrawTexture(art.get(), {340, 0, 250, 230});  // a stretched copy
+            Graphics::DrawTexture(art.get(), {0, 400, 320, 300}, Color::white(), {}, {0, 0, 1, 1},
+                                  grey.get());
+        });
+        Render();
+        EXPECT_FALSE(art->drawn() && art != eager) << "pixels kept after the first upload";
+        Render();
+        Render();  // the stretched copy is made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    auto art = Texture::LoadDeferred(file.string());
+    ASSERT_NE(art, nullptr);
+    TexturePtr fromEager = frameOf(eager);
+    TexturePtr fromDeferred = frameOf(art);
+    ASSERT_NE(fromEager, nullptr);
+    ASSERT_NE(fromDeferred, nullptr);
+    EXPECT_EQ(fromDeferred->pixels(), fromEager->pixels());
+    EXPECT_FALSE(art->drawn());
+    EXPECT_EQ(art->pixels(), eager->pixels());
+    EXPECT_TRUE(art->drawn());
+
+    // Edited pixels stay, through an upload and a display restart.
+    auto edited = Texture::LoadDeferred(file.string());
+    ASSERT_NE(edited, nullptr);
+    edited->SetPixel(0, 0, Color::red());
+    edited->Apply();
+    AddPass(10, [&] { Graphics::DrawTexture(edited.get(), {0, 0, 320, 300}); });
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        Render();
+        EXPECT_TRUE(edited->drawn());
+        EXPECT_EQ(edited->GetPixel(0, 0), Color::red());
+        EXPECT_TRUE(Near(At(0, 0), Color::red()));
+        Display::Shutdown();
+        ASSERT_TRUE(Display::Init(true));
+    }
+    fs::remove_all(dir);
+}
+
+// Large art drawn together before a frame is let go after its upload like art drawn alone, and
+// the pass before a later frame does not draw it again: only a need for its pixels does.
+TEST_F(Draw, LargeArtDrawnTogetherIsLetGoAndNotDrawnAgainBeforeEachFrame) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "art is drawn together on two cores or more";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KOVA_TEST_BIN_DIR) / "draw-large-art-together";
+    fs::create_directories(dir);
+    std::vector<std::string> files;
+    for (const char* colour : {"#ff8000", "#0040ff"}) {
+        files.push_back(
+            (dir / (std::string("art") + std::to_string(files.size()) + ".svg")).string());
+        std::ofstream(files.back(), std::ios::binary)
+            << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300">)svg"
+            << "<circle cx=\"150\" cy=\"150\" r=\"140\" fill=\"" << colour << "\"/></svg>";
+    }
+    auto frameOf = [&](const TexturePtr& a, const TexturePtr& b, bool together) {
+        if (together) Texture::DrawDeferredTogether({a.get(), b.get()});
+        AddPass(10, [&] {
+            Graphics::DrawTexture(a.get(), {0, 0, 300, 300});
+            Graphics::DrawTexture(b.get(), {300, 0, 300, 300});
+        });
+        Render();
+        if (together) {
+            EXPECT_FALSE(a->drawn() || b->drawn()) << "pixels kept after the first upload";
+            Texture::DrawDeferredTogether({a.get(), b.get()});
+            EXPECT_FALSE(a->drawn() || b->drawn()) << "let-go art drawn again before a frame";
+        }
+        Render();
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    auto a = Texture::LoadDeferred(files[0]), b = Texture::LoadDeferred(files[1]);
+    auto ea = Texture::Load(files[0]), eb = Texture::Load(files[1]);
+    ASSERT_TRUE(a && b && ea && eb);
+    TexturePtr fromEager = frameOf(ea, eb, false);
+    TexturePtr fromTogether = frameOf(a, b, true);
+    ASSERT_TRUE(fromEager && fromTogether);
+    EXPECT_EQ(fromTogether->pixels(), fromEager->pixels());
+    fs::remove_all(dir);
+}
+
+// Stretched copies live while they are drawn: the sizes an animation passed through and art no
+// longer shown give theirs up within a few frames.
+TEST_F(Draw, StretchedCopiesGoWhenNoLongerDrawn) {
+    TexturePtr art = Solid(40, 30, {0.2f, 0.6f, 0.9f, 1});
+    Rect at{100, 100, 90, 70};
+    bool shown = true;
+    AddPass(10, [&] {
+        if (shown) Graphics::DrawTexture(art.get(), at);
+    });
+    for (int i = 0; i < 3; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(140, 130), {0.2f, 0.6f, 0.9f, 1}));
+
+    at = {100, 100, 120, 90};  // the animation moved on: a copy of the new size only
+    for (int i = 0; i < 6; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
+
+    shown = false;
+    for (int i = 0; i < 6; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 0);
+    EXPECT_TRUE(Near(At(140, 130), Color::black()));
+
+    shown = true;  // shown again: copied again, drawn the same
+    for (int i = 0; i < 3; ++i) Render();
+    EXPECT_EQ(art->scaledCopyCount(), 1);
+    EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
 }
 
 }  // namespace
