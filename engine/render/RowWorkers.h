@@ -1,5 +1,6 @@
 #pragma once
-// A few worker threads that share the rows of one large software draw with the main thread.
+// A few worker threads that share the rows of one large software draw (or a batch of new art to
+// rasterise) with the main thread.
 // Each row is written by one thread only, and the call returns when every row is done, so the
 // pixels are the same as drawn on one thread.
 #include <functional>

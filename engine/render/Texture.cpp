@@ -6,26 +6,23 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
 #include "engine/render/GraphicsInternal.h"
+#include "engine/render/RowWorkers.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kMaxSide = 8192;
-// Threads drawing SVG art together, the calling one included.
-constexpr size_t kSvgThreads = 4;
 constexpr std::string_view kTinySvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)";
 // From this many pixels (256 KB of RGBA) an SVG's pixels are let go once uploaded: drawing it
@@ -407,17 +404,19 @@ std::shared_ptr<Texture> Texture::LoadDeferred(const std::string& path, int widt
 void Texture::DrawSvgNow() const {
     auto text = std::static_pointer_cast<std::string>(std::move(deferredSvg_));
     deferredSvg_.reset();
-    svgDrawnBefore_ = true;
     int w = width_, h = height_;
     RsvgHandle* handle = ParseSvg(*text, w, h, name_);
     const bool ok = handle && DrawSvg(handle, width_, height_, pixels_, name_);
     if (handle) g_object_unref(handle);
-    if (!ok) {
-        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-        svgSource_.reset();
-    } else if (static_cast<size_t>(width_) * height_ >= kRedrawablePixels) {
-        svgSource_ = std::move(text);
-    }
+    if (!ok) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    SvgDrawn(ok ? std::move(text) : nullptr);
+}
+
+void Texture::SvgDrawn(std::shared_ptr<void> text) const {
+    svgDrawnBefore_ = true;
+    // A large one keeps its text to draw again once its pixels are let go.
+    const bool large = static_cast<size_t>(width_) * height_ >= kRedrawablePixels;
+    svgSource_ = large ? std::move(text) : nullptr;
 }
 
 void Texture::ReleaseRedrawablePixels() {
@@ -445,9 +444,8 @@ void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) 
         return static_cast<long>(a->width_) * a->height_ >
                static_cast<long>(b->width_) * b->height_;
     });
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({jobs.size(), cores, kSvgThreads});
-    if (threads < 2) return;  // drawn one by one when first needed, as before
+    // Without a second thread they are drawn one by one when first needed, as before.
+    if (jobs.size() < 2 || detail::RowWorkerCount() == 0) return;
     // The parser's and librsvg's one-time set-up happens here, before any worker.
     static const bool ready = [] {
         int w = 1, h = 1;
@@ -462,9 +460,9 @@ void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) 
         bool ok = false;
     };
     std::vector<Result> results(jobs.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+    // The draw's row workers take the images in parts, as they take a large draw's rows.
+    detail::ForRowParts(static_cast<int>(jobs.size()), [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
             const Texture& t = *jobs[i];
             const auto& text = *static_cast<const std::string*>(t.deferredSvg_.get());
             int w = t.width_, h = t.height_;
@@ -474,19 +472,13 @@ void Texture::DrawDeferredTogether(const std::vector<const Texture*>& textures) 
             results[i].ok = RenderSvg(handle, t.width_, t.height_, results[i].px, why);
             g_object_unref(handle);
         }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers) h.join();
+    });
     // A failure stays deferred: its first use draws it again here and logs why.
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!results[i].ok) continue;
         const Texture& t = *jobs[i];
         t.pixels_ = std::move(results[i].px);
-        t.svgDrawnBefore_ = true;
-        if (static_cast<size_t>(t.width_) * t.height_ >= kRedrawablePixels)
-            t.svgSource_ = std::move(t.deferredSvg_);
+        t.SvgDrawn(std::move(t.deferredSvg_));
         t.deferredSvg_.reset();
     }
 }

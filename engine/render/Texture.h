@@ -101,6 +101,8 @@ class Texture {
         if (deferredSvg_) DrawSvgNow();
     }
     void DrawSvgNow() const;
+    // After an SVG is drawn (`text` null when it failed): keeps a large one's text to draw again.
+    void SvgDrawn(std::shared_ptr<void> text) const;
     // A large SVG's pixels go once the renderer holds its own copy of them.
     void ReleaseRedrawablePixels();
 
