@@ -77,6 +77,10 @@ struct Op {
     const Texture* source = nullptr;
     bool grey = false;
     bool fromStretchedCopy = false;
+    // DirectBlit from a part of one colour stretched: every source pixel is `constantPixel`
+    // (ARGB8888), so no stretched copy is made or read.
+    bool constant = false;
+    std::uint32_t constantPixel = 0;
     // DirectCopy, DirectBlit: the clip in target pixels when drawn (later clips are not theirs).
     std::array<int, 4> clip{};
     bool operator==(const Op&) const = default;
@@ -463,7 +467,15 @@ bool RunDirectBlit(const Op& op) {
     // Byte offsets of red, green, blue and alpha in a source pixel.
     int ri = 0, gi = 1, bi = 2, ai = 3;
     bool locked = false;
-    if (op.fromStretchedCopy) {
+    std::vector<std::uint32_t> constantRow;
+    if (op.constant) {
+        if ((op.constantPixel >> 24) * op.color[3] / 255 == 0) return true;  // adds nothing
+        // One row of the stretched part, read again for every row.
+        constantRow.assign(static_cast<size_t>(op.rect[2]), op.constantPixel);
+        src = reinterpret_cast<const std::uint8_t*>(constantRow.data());
+        pitch = 0;
+        ri = 2, bi = 0;
+    } else if (op.fromStretchedCopy) {
         void* p = nullptr;
         if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return false;
         locked = true;
@@ -482,7 +494,9 @@ bool RunDirectBlit(const Op& op) {
     if (SDL_IntersectRect(&d, &clip, &visible) && SDL_IntersectRect(&visible, &bounds, &visible)) {
         const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
         const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
-        const bool add = op.blend == SDL_BLENDMODE_ADD, grey = op.grey && !op.fromStretchedCopy;
+        const bool add = op.blend == SDL_BLENDMODE_ADD,
+                   grey = op.grey && !op.fromStretchedCopy && !op.constant;
+        const bool argb = op.fromStretchedCopy || op.constant;
         auto rows = [&](int from, int to) {
             for (int y = from; y < to; ++y) {
                 const std::uint8_t* in =
@@ -494,8 +508,8 @@ bool RunDirectBlit(const Op& op) {
                 int x = 0;
 #if defined(__SSE2__)
                 if (!grey) {
-                    x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(out), visible.w,
-                                    op.fromStretchedCopy, add, op.color);
+                    x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(out), visible.w, argb, add,
+                                    op.color);
                     in += static_cast<size_t>(x) * 4;
                 }
 #endif
@@ -769,9 +783,31 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         // A sprite drawn scaled, upright and whole inside the clip: the renderer stretches it
         // again every frame, so it is drawn from a copy stretched once, the same way.
         const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        const bool directTarget = s.directCopies && s.pixels &&
+                                  s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                                  !SDL_MUSTLOCK(s.pixels);
         if (s.scaledCopies && degrees == 0 && flip == SDL_FLIP_NONE && !texture->pointFilter &&
             (dw != src.w || dh != src.h) && Inside(dst, s.clipPixels)) {
             const int from[4] = {src.x, src.y, src.w, src.h};
+            // A part of one colour (a veil, a panel's centre) stretches to that colour: it is
+            // blended straight into the target as its copy would be, and no copy is held. An
+            // untinted one only when opaque, where the renderer's blend is a plain copy too.
+            std::uint32_t pixel = 0;
+            if (directTarget && texture->UniformPart(from, grey, pixel) &&
+                (blend == SDL_BLENDMODE_ADD || (pixel >> 24) == 255 ||
+                 op.color != std::array<std::uint8_t, 4>{255, 255, 255, 255})) {
+                op.kind = Op::Kind::DirectBlit;
+                op.source = texture;
+                op.grey = grey;
+                op.constant = true;
+                op.constantPixel = pixel;
+                op.rect = {0, 0, dw, dh};
+                op.dst = {dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};
+                op.clip = {s.clipPixels.x, s.clipPixels.y, s.clipPixels.w, s.clipPixels.h};
+                s.ops.push_back(op);
+                ++s.current.drawCalls;
+                continue;
+            }
             if (SDL_Texture* scaled =
                     const_cast<Texture*>(texture)->UploadScaled(s.renderer, grey, from, dw, dh)) {
                 op.texture = scaled;
@@ -782,17 +818,14 @@ void EmitQuads(const Texture* texture, const Material* material, const Mesh& mes
         op.angle = -degrees;
         op.center = {dst.w / 2, dst.h / 2};
         op.flip = flip;
-        if (s.directCopies && s.pixels && s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-            !SDL_MUSTLOCK(s.pixels) && op.texture == tex && !texture->pointFilter &&
+        if (directTarget && op.texture == tex && !texture->pointFilter &&
             (degrees != 0 || ((dw != src.w || dh != src.h) && dw * dh >= kLargeStretch)) &&
             (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
             op.kind = Op::Kind::DirectCopy;
             op.source = texture;
             op.grey = grey;
             op.clip = {s.clipPixels.x, s.clipPixels.y, s.clipPixels.w, s.clipPixels.h};
-        } else if (s.directCopies && s.pixels &&
-                   s.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-                   !SDL_MUSTLOCK(s.pixels) && degrees == 0 && flip == SDL_FLIP_NONE &&
+        } else if (directTarget && degrees == 0 && flip == SDL_FLIP_NONE &&
                    static_cast<int>(op.dst[2]) == op.rect[2] &&
                    static_cast<int>(op.dst[3]) == op.rect[3] &&
                    (blend == SDL_BLENDMODE_ADD ||

@@ -3,16 +3,18 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 
@@ -43,58 +45,136 @@ struct CachedRun {
     std::uint64_t lastUsed = 0;
 };
 
-// A font file opened once and mapped read-only: FreeType reads a glyph's few bytes straight from
-// the mapping instead of a seek and a read each, and only the pages it touches are resident.
-// Where the file cannot be mapped it is read through a file handle.
-struct FontFile {
-    void* map = nullptr;
-    size_t size = 0;
-    SDL_RWops* rw = nullptr;
+// A font file read through a few cached blocks: FreeType asks for a glyph's few bytes at a time,
+// each a seek and a read, which the blocks answer without a system call, and only what it reads
+// is held. (A mapping of the file answers as fast, but every page it touches brings its
+// neighbours with it: most of a large CJK font ends up resident.)
+class FontReader {
+  public:
+    static constexpr size_t kBlock = 4 * 1024;
+    static constexpr int kBlocks = 32;
 
-    bool Open(const std::string& path) {
+    // nullptr (and errno) when the file cannot be opened or is not a regular file.
+    static SDL_RWops* Open(const std::string& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                st.st_size <= std::numeric_limits<int>::max()) {
-                void* m =
-                    ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-                if (m != MAP_FAILED) {
-                    map = m;
-                    size = static_cast<size_t>(st.st_size);
-                }
-            }
-            ::close(fd);  // the mapping stays valid without the descriptor
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+            ::close(fd);
+            return nullptr;
         }
-        if (!map) rw = SDL_RWFromFile(path.c_str(), "rb");
-        return map || rw;
-    }
-
-    // A handle a font reads from, positioned at the start of the file; `owned` says whether
-    // the font closes it.
-    SDL_RWops* Source(bool& owned) const {
-        if (map) {
-            owned = true;
-            return SDL_RWFromConstMem(map, static_cast<int>(size));
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) {
+            ::close(fd);
+            return nullptr;
         }
-        owned = false;
-        if (!rw || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return nullptr;
+        auto* reader = new FontReader(fd, st.st_size);
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = reader;
+        rw->size = [](SDL_RWops* ops) -> Sint64 { return Of(ops).size_; };
+        rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+            FontReader& r = Of(ops);
+            const Sint64 base = whence == RW_SEEK_SET   ? 0
+                                : whence == RW_SEEK_CUR ? r.pos_
+                                                        : r.size_;
+            if (offset < -base) return SDL_SetError("font file: seek before the start");
+            r.pos_ = base + offset;
+            return r.pos_;
+        };
+        rw->read = [](SDL_RWops* ops, void* to, size_t size, size_t count) -> size_t {
+            if (size == 0 || count == 0) return 0;
+            FontReader& r = Of(ops);
+            const size_t got = r.Read(static_cast<std::uint8_t*>(to), size * count);
+            return got / size;
+        };
+        rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t {
+            SDL_SetError("font file: read-only");
+            return 0;
+        };
+        rw->close = [](SDL_RWops* ops) -> int {
+            delete &Of(ops);
+            SDL_FreeRW(ops);
+            return 0;
+        };
         return rw;
     }
 
-    void Close() {
-        if (rw) SDL_RWclose(rw);
-        if (map) ::munmap(map, size);
-        rw = nullptr;
-        map = nullptr;
+    ~FontReader() { ::close(fd_); }
+    FontReader(const FontReader&) = delete;
+    FontReader& operator=(const FontReader&) = delete;
+
+  private:
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        Sint64 index = -1;  // block number in the file, -1: empty
+        size_t length = 0;  // bytes read (short at the end of the file)
+        std::uint64_t used = 0;
+    };
+
+    FontReader(int fd, Sint64 size) : fd_(fd), size_(size) {}
+    static FontReader& Of(SDL_RWops* ops) {
+        return *static_cast<FontReader*>(ops->hidden.unknown.data1);
     }
+
+    // Reads up to n bytes at the position and moves it on; fewer at the end of the file or on
+    // a read error.
+    size_t Read(std::uint8_t* to, size_t n) {
+        size_t done = 0;
+        while (done < n && pos_ < size_) {
+            const size_t want = std::min<size_t>(n - done, static_cast<size_t>(size_ - pos_));
+            // A whole table at once: straight into the caller's buffer.
+            if (want >= kBlock) {
+                const ssize_t got = ::pread(fd_, to + done, want, pos_);
+                if (got <= 0) break;
+                done += static_cast<size_t>(got);
+                pos_ += got;
+                continue;
+            }
+            const Block* b = Fetch(pos_ / static_cast<Sint64>(kBlock));
+            if (!b) break;
+            const size_t at = static_cast<size_t>(pos_ % static_cast<Sint64>(kBlock));
+            if (at >= b->length) break;
+            const size_t take = std::min(want, b->length - at);
+            std::memcpy(to + done, b->bytes.get() + at, take);
+            done += take;
+            pos_ += static_cast<Sint64>(take);
+        }
+        return done;
+    }
+
+    const Block* Fetch(Sint64 index) {
+        Block* victim = &blocks_[0];
+        for (Block& b : blocks_) {
+            if (b.index == index) {
+                b.used = ++clock_;
+                return &b;
+            }
+            if (b.used < victim->used) victim = &b;
+        }
+        if (!victim->bytes) victim->bytes = std::make_unique<std::uint8_t[]>(kBlock);
+        const ssize_t got =
+            ::pread(fd_, victim->bytes.get(), kBlock, index * static_cast<Sint64>(kBlock));
+        if (got <= 0) {
+            victim->index = -1;
+            return nullptr;
+        }
+        victim->index = index;
+        victim->length = static_cast<size_t>(got);
+        victim->used = ++clock_;
+        return victim;
+    }
+
+    int fd_;
+    Sint64 size_;
+    Sint64 pos_ = 0;
+    Block blocks_[kBlocks];
+    std::uint64_t clock_ = 0;
 };
 
 struct TextState {
     bool ttfReady = false;
     bool ttfFailed = false;
     std::map<std::string, SharedFont> fonts;  // by path
-    std::map<std::string, FontFile> files;
     std::map<std::string, bool> reportedFonts;
     std::map<std::tuple<std::string, int, int, std::string>, CachedRun> runs;
     std::uint64_t frame = 0;
@@ -104,8 +184,6 @@ struct TextState {
         for (auto& [path, shared] : fonts)
             if (shared.font) TTF_CloseFont(shared.font);
         if (ttfReady) TTF_Quit();
-        // After the fonts: they read from these until they close.
-        for (auto& [path, file] : files) file.Close();
     }
 };
 
@@ -115,13 +193,13 @@ TextState& T() {
 }
 
 TTF_Font* OpenFont(const std::string& path, int size) {
-    TextState& t = T();
-    auto [it, added] = t.files.try_emplace(path);
-    if (added && !it->second.Open(path)) return nullptr;
-    bool owned = false;
-    SDL_RWops* src = it->second.Source(owned);
-    if (!src) return nullptr;
-    return TTF_OpenFontIndexRW(src, /*freesrc=*/owned ? 1 : 0, size, 0);
+    SDL_RWops* src = FontReader::Open(path);
+    if (!src) {
+        SDL_SetError("%s", std::strerror(errno));
+        return nullptr;
+    }
+    // The font closes its reader, also when it fails to open.
+    return TTF_OpenFontIndexRW(src, /*freesrc=*/1, size, 0);
 }
 
 int TtfStyle(bool bold, bool italic) {

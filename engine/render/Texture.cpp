@@ -668,6 +668,26 @@ SDL_Texture* Texture::UploadScaled(SDL_Renderer* renderer, bool grey, const int 
     return made;
 }
 
+bool Texture::UniformPart(const int (&src)[4], bool grey, std::uint32_t& argb) const {
+    // Sliced art's centres and veils are small; a large part is not worth a scan every draw.
+    constexpr int kMaxPixels = 64 * 64;
+    if (deferredSvg_ || src[0] < 0 || src[1] < 0 || src[2] < 1 || src[3] < 1 ||
+        src[0] + src[2] > width_ || src[1] + src[3] > height_ || src[2] * src[3] > kMaxPixels)
+        return false;
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    const std::uint8_t* first =
+        pixels_.data() + static_cast<size_t>(src[1]) * stride + static_cast<size_t>(src[0]) * 4;
+    for (int y = 0; y < src[3]; ++y) {
+        const std::uint8_t* row = first + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < src[2]; ++x)
+            if (std::memcmp(row + static_cast<size_t>(x) * 4, first, 4) != 0) return false;
+    }
+    unsigned r = first[0], g = first[1], b = first[2];
+    if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;  // as the grey upload
+    argb = (static_cast<std::uint32_t>(first[3]) << 24) | (r << 16) | (g << 8) | b;
+    return true;
+}
+
 void Texture::ReleaseUploads() {
     const std::uint64_t gen = Display::generation();
     for (auto& u : uploads_) {

@@ -84,6 +84,10 @@ class Texture {
     // so a size that changes every frame never makes one, and without a display.
     SDL_Texture* UploadScaled(SDL_Renderer* renderer, bool grey, const int (&src)[4], int width,
                               int height);
+    // For the renderer: true when every pixel of the `src` part (pixels, top row 0) is one colour,
+    // given as ARGB8888 (grey applied), so stretching it changes nothing and it needs no copy.
+    // Only small parts whose pixels are in memory are looked at; others give false.
+    bool UniformPart(const int (&src)[4], bool grey, std::uint32_t& argb) const;
     // For the renderer, once a frame after drawing: stretched copies no draw has asked for
     // in the last few frames go (the sizes an animation passed through, art no longer shown).
     static void ReleaseIdleScaledCopies();

@@ -389,6 +389,110 @@ TEST_F(Draw, TintedCopiesDrawnDirectlyAreTheRenderersPixels) {
     EXPECT_EQ(differ, 0u);
 }
 
+// A part of one colour drawn stretched (a veil over the screen, a sliced panel's centre) is blended
+// straight into the headless surface with no stretched copy held, in the pixels the copy gives.
+TEST_F(Draw, PartsOfOneColourStretchWithoutACopyAndLookTheSame) {
+    // A background with every byte varying, so any slip in the blend shows.
+    std::vector<std::uint8_t> bg(720u * 1280u * 4u);
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            std::uint8_t* p = bg.data() + (static_cast<size_t>(y) * 720 + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x + y), p[1] = static_cast<std::uint8_t>(x * 3);
+            p[2] = static_cast<std::uint8_t>(y * 5), p[3] = 255;
+        }
+    TexturePtr background = Texture::FromPixels(720, 1280, bg);
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    struct Case {
+        Color texel;
+        Rect rect;
+        Color colour;
+        bool add, grey, sliced;
+    };
+    const Case cases[] = {
+        {Color::black(), {0, 0, 720, 1280}, {1, 1, 1, 0.7f}, false, false, false},         // veil
+        {{0.89f, 0.94f, 1, 1}, {60, 200, 552, 812}, Color::white(), false, false, false},  // panel
+        {{0.2f, 0.7f, 0.4f, 0.35f},
+         {100.6f, 300.3f, 333, 77},
+         {1, 0.5f, 1, 0.8f},
+         false,
+         false,
+         false},  // faded
+        {{0.3f, 0.1f, 0.6f, 1},
+         {400, 900, 190, 95},
+         {0.8f, 0.8f, 1, 1},
+         true,
+         false,
+         false},                                                                             // add
+        {{0.9f, 0.3f, 0.1f, 1}, {20, 1000, 150, 130}, {1, 1, 1, 0.9f}, false, true, false},  // grey
+        {{1, 0, 0, 0}, {300, 60, 170, 50}, {1, 1, 1, 0.5f}, false, false, false},  // transparent
+        {{0.5f, 0.9f, 0.2f, 1},
+         {380, 400, 300, 260},
+         Color::white(),
+         false,
+         false,
+         true},  // slices
+    };
+    std::vector<TexturePtr> art;
+    for (const Case& c : cases) art.push_back(Solid(12, 12, c.texel));
+    // Sliced: red edges around the one-colour centre, which is stretched on its own.
+    auto& framed = art.back();
+    for (int i = 0; i < 12; ++i)
+        for (int e : {0, 1, 10, 11})
+            framed->SetPixel(i, e, Color::red()), framed->SetPixel(e, i, Color::red());
+    auto sliced = Sprite::Create(framed, {}, {0.5f, 0.5f}, 100, {2, 2, 2, 2});
+    auto frame = [&](bool direct, std::vector<int>& copies) {
+        detail::SetDirectCopies(direct);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const Case& c = cases[i];
+                const Material* m = c.add ? additive.get() : c.grey ? grey.get() : nullptr;
+                if (c.sliced) {
+                    SpriteDraw d;
+                    d.sprite = sliced.get();
+                    d.type = ImageType::Sliced;
+                    d.rect = c.rect;
+                    d.color = c.colour;
+                    Graphics::DrawSprite(d);
+                } else {
+                    Graphics::DrawTexture(art[i].get(), c.rect, c.colour, {}, {0, 0, 1, 1}, m);
+                }
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // stretched copies are made the second time
+        copies.clear();
+        for (const TexturePtr& t : art) copies.push_back(t->scaledCopyCount());
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    std::vector<int> directCopies, rendererCopies;
+    TexturePtr direct = frame(true, directCopies);
+    TexturePtr renderer = frame(false, rendererCopies);
+    detail::SetDirectCopies(true);
+    ASSERT_NE(direct, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    size_t differ = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (direct->GetPixel(x, y) != renderer->GetPixel(x, y)) ++differ;
+    EXPECT_EQ(differ, 0u);
+    // Through the renderer each is drawn from its copy; directly none is held (the sliced
+    // sprite's edges are not of one colour and keep theirs).
+    for (size_t i = 0; i + 1 < std::size(cases); ++i) {
+        EXPECT_EQ(directCopies[i], 0) << "case " << i;
+        EXPECT_GE(rendererCopies[i], 1) << "case " << i;
+    }
+    EXPECT_LT(directCopies.back(), rendererCopies.back());
+    // The veil darkened the whole background.
+    size_t changed = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (direct->GetPixel(x, y) != background->GetPixel(x, y)) ++changed;
+    EXPECT_GT(changed, 800000u);
+}
+
 // Rotated sprites and large stretches are drawn straight into the headless surface in one
 // bilinear pass; they land where the renderer's own rotation puts them, in the same colours.
 TEST_F(Draw, RotatedSpritesDrawnDirectlyLookAsTheRenderersOwnRotation) {
@@ -913,7 +1017,9 @@ TEST_F(Draw, LargeArtDrawnTogetherIsLetGoAndNotDrawnAgainBeforeEachFrame) {
 // Stretched copies live while they are drawn: the sizes an animation passed through and art no
 // longer shown give theirs up within a few frames.
 TEST_F(Draw, StretchedCopiesGoWhenNoLongerDrawn) {
+    // Not of one colour (that needs no copy): a lighter column down the left edge.
     TexturePtr art = Solid(40, 30, {0.2f, 0.6f, 0.9f, 1});
+    for (int y = 0; y < 30; ++y) art->SetPixel(0, y, Color::white());
     Rect at{100, 100, 90, 70};
     bool shown = true;
     AddPass(10, [&] {

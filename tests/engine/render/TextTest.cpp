@@ -260,14 +260,35 @@ TEST_F(Text, SizesAndStylesOfOneFontAllMeasure) {
     }
 }
 
-// Read system calls the process has made so far (-1 where the kernel does not say).
-long ReadCalls() {
+// A counter of /proc/self/io ("syscr:", "rchar:"; -1 where the kernel does not say).
+long IoCount(const std::string& name) {
     std::ifstream io("/proc/self/io");
     std::string field;
     long value = 0;
     while (io >> field >> value)
-        if (field == "syscr:") return value;
+        if (field == name) return value;
     return -1;
+}
+
+// Kilobytes of the file at `path` resident in this process's mappings.
+long ResidentKbOf(const std::string& path) {
+    const std::string file = std::filesystem::canonical(path).string();
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long kb = 0;
+    while (std::getline(maps, line)) {
+        // A mapping starts "start-end perms offset device inode path"; its fields follow.
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find('-') != std::string::npos &&
+            first.find_first_not_of("0123456789abcdef-") == std::string::npos) {
+            inside = line.size() > file.size() &&
+                     line.compare(line.size() - file.size(), file.size(), file) == 0;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            kb += std::stol(line.substr(4));
+        }
+    }
+    return kb;
 }
 
 TEST_F(Text, EachSizeMeasuresAsItDidBeforeOtherSizesWereUsed) {
@@ -288,19 +309,28 @@ TEST_F(Text, EachSizeMeasuresAsItDidBeforeOtherSizesWereUsed) {
     EXPECT_EQ(two.height, one.height);
 }
 
-TEST_F(Text, NewGlyphsAndSizesReadNoMoreOfTheFontFile) {
+// A large CJK font's glyphs are read a few bytes at a time, scattered over the file: what is read
+// stays small, little of the file is held in memory, and a glyph costs a few reads, not one per
+// field.
+TEST_F(Text, NewGlyphsReadLittleOfTheFontFileAndHoldLess) {
     TextStyle style;
     style.fontSize = 30;
     ASSERT_GT(Graphics::MeasureText("开始", style).width, 0);  // the font file is open
-    const long before = ReadCalls();
-    if (before < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+    const long calls = IoCount("syscr:"), bytes = IoCount("rchar:");
+    if (calls < 0 || bytes < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
     const std::string text = "欢迎来到狗狗消消乐，每天签到领取金币奖励，连续通关解锁更多关卡和道具";
+    int glyphs = 0;
     for (int size : {23, 37, 52}) {
         style.fontSize = size;
         style.fontStyle = size == 37 ? FontStyle::Bold : FontStyle::Normal;
         EXPECT_GT(Graphics::MeasureText(text, style).width, 0) << size;
+        glyphs += 33;
     }
-    EXPECT_LT(ReadCalls() - before, 10) << "glyphs come from the mapped file, not from reads";
+    const long fileBytes =
+        static_cast<long>(std::filesystem::file_size(Graphics::DefaultFontPath()));
+    EXPECT_LT(IoCount("rchar:") - bytes, fileBytes / 2);
+    EXPECT_LT(IoCount("syscr:") - calls, 8 * glyphs);
+    EXPECT_LT(ResidentKbOf(Graphics::DefaultFontPath()), 256);
 }
 
 TEST_F(Text, AFontKeepsWorkingAfterItsFileIsRemoved) {
