@@ -1,6 +1,7 @@
 // The move search with its five priority buckets, and the hint that nudges the two pieces of
 // the best move towards each other while the HUD's finger slides over them.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -260,11 +261,142 @@ class MoveBoard {
     const MapGridStore::Cell* altop_ = nullptr;
 };
 
+// The eager search's moves as bit masks over the whole board, one bit a cell: every colour's
+// runs are shifted and combined at once instead of testing 4 partners for every piece. Bit
+// (x + 1) * S + y with S = h + 1 for cell (x, y): the columns either side and the row between
+// two columns are empty, so a shift never carries a run over the board's edge.
+class MoveMasks {
+  public:
+    __extension__ typedef unsigned __int128 Bits;
+    static constexpr int kBits = 128;
+
+    // Per direction of kDirections, the movers of a line, of a special pair and of a rainbow
+    // swap (still to be asked of isCanExchange). False when the board cannot be held this way:
+    // too large, or piece ids beyond the colour table.
+    bool Find(MoveBoard& board) {
+        const int w = board.Width(), h = board.Height();
+        s_ = h + 1;
+        if ((w + 2) * s_ > kBits) return false;
+        int8_t slotOf[kIds];
+        std::fill(std::begin(slotOf), std::end(slotOf), int8_t{-1});
+        int slots = 0;
+        // The colour's slot, or -1 when there are more colours than slots.
+        auto slot = [&](int64_t id) -> int {
+            if (id < 0 || id >= kIds) return -2;
+            int8_t& at = slotOf[id];
+            if (at < 0) {
+                if (slots == kSlots) return -1;
+                colours_[slots] = {};
+                at = static_cast<int8_t>(slots++);
+            }
+            return at;
+        };
+        Bits touch = 0, special = 0, rainbow = 0;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                const MoveBoard::Cell& c = board.At<MoveBoard::kEager>(board.Index(x, y));
+                if (!c.piece) continue;
+                const Bits bit = Bits{1} << ((x + 1) * s_ + y);
+                if (c.join != MoveBoard::kNone) {
+                    const int k = slot(c.join);
+                    if (k < 0) return false;
+                    colours_[k].join |= bit;
+                }
+                if (c.corner != MoveBoard::kNone) {
+                    const int k = slot(c.corner);
+                    if (k < 0) return false;
+                    colours_[k].corner |= bit;
+                }
+                if (!(c.flags & MoveBoard::kTouch)) continue;
+                const int k = slot(c.id);
+                if (k < 0) return false;
+                colours_[k].movers |= bit;
+                touch |= bit;
+                if (c.flags & MoveBoard::kSpecial) special |= bit;
+                if (c.flags & MoveBoard::kRainbow) rainbow |= bit;
+            }
+        any_ = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int step = Step(d);
+            line_[d] = 0;
+            special_[d] = special & Sh(special, step);
+            rainbow_[d] = rainbow & Sh(touch, step);
+            any_ |= special_[d] | rainbow_[d];
+        }
+        for (int k = 0; k < slots; ++k) {
+            const Colour& c = colours_[k];
+            if (!c.movers || !c.join) continue;  // no mover, or nothing to line up with
+            for (int d = 0; d < 4; ++d) {
+                const int step = Step(d);
+                const int across = d < 2 ? 1 : s_;
+                // At each partner's cell: the runs ahead and to either side, and a square's
+                // corner; the run back along the move starts at the mover and is empty.
+                const Bits a1 = Sh(c.join, step), a2 = a1 & Sh(c.join, 2 * step);
+                const Bits b1 = Sh(c.join, -across), b2 = b1 & Sh(c.join, -2 * across);
+                const Bits f1 = Sh(c.join, across), f2 = f1 & Sh(c.join, 2 * across);
+                const Bits sides2 = b2 | f2 | (b1 & f1);
+                const Bits sides1 = (b1 ^ f1) & ~(b2 | f2);
+                const Bits corner =
+                    (b1 & Sh(c.corner, step - across)) | (f1 & Sh(c.corner, step + across));
+                const Bits lines = a2 | sides2 | (a1 & ~a2 & sides1 & corner);
+                const Bits movers = c.movers & Sh(touch & lines, step);
+                line_[d] |= movers;
+                any_ |= movers;
+            }
+        }
+        return true;
+    }
+
+    // Calls fn(x, y, d, line, specialPair, rainbow) for every mover with a move in direction
+    // kDirections[d], in scan order.
+    template <class Fn>
+    void ForEach(int w, int h, Fn&& fn) const {
+        const uint64_t column = h >= 64 ? ~uint64_t{0} : (uint64_t{1} << h) - 1;
+        for (int x = 0; x < w; ++x) {
+            const int base = (x + 1) * s_;
+            for (uint64_t bits = static_cast<uint64_t>(any_ >> base) & column; bits;
+                 bits &= bits - 1) {
+                const int y = std::countr_zero(bits);
+                const Bits bit = Bits{1} << (base + y);
+                for (int d = 0; d < 4; ++d)
+                    if ((line_[d] | special_[d] | rainbow_[d]) & bit)
+                        fn(x, y, d, (line_[d] & bit) != 0, (special_[d] & bit) != 0,
+                           (rainbow_[d] & bit) != 0);
+            }
+        }
+    }
+
+  private:
+    static constexpr int kIds = 128;
+    static constexpr int kSlots = 16;
+    struct Colour {
+        Bits movers = 0;
+        Bits join = 0;
+        Bits corner = 0;
+    };
+
+    // The step of kDirections[d] in bits.
+    int Step(int d) const {
+        constexpr int kSign[] = {-1, 1, -1, 1};
+        return d < 2 ? kSign[d] * s_ : kSign[d];
+    }
+    // Bit p of the result is bit p + k of x.
+    static Bits Sh(Bits x, int k) { return k >= 0 ? x >> k : x << -k; }
+
+    int s_ = 0;
+    Colour colours_[kSlots];
+    Bits line_[4] = {};
+    Bits special_[4] = {};
+    Bits rainbow_[4] = {};
+    Bits any_ = 0;
+};
+
 // Room the search's runs and groups reuse from one search to the next.
 struct SearchScratch {
     std::vector<gridControll*> col;
     std::vector<gridControll*> row;
     std::vector<gridControll*> group;
+    MoveMasks masks;
 };
 SearchScratch& Scratch() {
     thread_local SearchScratch scratch;
@@ -349,6 +481,42 @@ bool GameControll::searchMoves(bool firstOnly) {
     for (std::vector<tipGrid>& bucket : tipPosPriority) bucket.clear();
     tipPosDirections.assign(std::begin(kDirections), std::end(kDirections));
     SearchScratch& scratch = Scratch();
+    if (!firstOnly) {
+        MoveBoard board(*this, MoveBoard::kEager);
+        if (scratch.masks.Find(board)) {
+            // Every piece a drag can start from ends the search unmarked, as the scan leaves it.
+            for (int x = 0; x < board.Width(); ++x)
+                for (int y = 0; y < board.Height(); ++y)
+                    if (const MoveBoard::Cell& c = board.At<MoveBoard::kEager>(board.Index(x, y));
+                        c.flags & MoveBoard::kTouch)
+                        c.piece->isChecked = false;
+            bool found = false;
+            scratch.masks.ForEach(
+                board.Width(), board.Height(),
+                [&](int x, int y, int d, bool line, bool specialPair, bool rainbow) {
+                    const int from = board.Index(x, y);
+                    const MoveBoard::Cell& mover = board.At<MoveBoard::kEager>(from);
+                    const int to = from + board.Offset(kDirections[d]);
+                    gridControll* g = mover.piece;
+                    const bool rainbowSwap =
+                        rainbow && isCanExchange(g, board.At<MoveBoard::kEager>(to).piece);
+                    if (!line && !specialPair && !rainbowSwap) return;
+                    g->isChecked = true;  // g must not count itself in the runs
+                    if (!specialPair && !rainbowSwap) {
+                        board.RunInto<MoveBoard::kEager>(scratch.col, from, to, mover.id,
+                                                         board.Offset(GRID_DOWN));
+                        board.RunInto<MoveBoard::kEager>(scratch.row, from, to, mover.id,
+                                                         board.Offset(GRID_RIGHT));
+                    }
+                    classifyMove(g, {x, y}, Beside({x, y}, kDirections[d]), specialPair,
+                                 rainbowSwap, scratch.col, scratch.row);
+                    g->isChecked = false;
+                    found = true;
+                });
+            return found;
+        }
+    }
+    // A board the masks cannot hold, and the search for a first move: pair by pair.
     auto search = [&](auto mode) {
         constexpr MoveBoard::Mode M = decltype(mode)::value;
         MoveBoard board(*this, M);

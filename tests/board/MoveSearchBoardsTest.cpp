@@ -195,8 +195,9 @@ TEST_P(MoveSearchBoards, EveryBucketHoldsTheSameMovesInTheSameOrder) {
         engine::Random::InitState(seed * 1000 + static_cast<unsigned>(board));
         BuildRandom(rng);
         if (HasFatalFailure()) return;
-        // The whole board, then narrower ones: the search must not read past the board's edge.
-        for (auto [w, h] : {std::pair{9, 9}, {6, 9}, {9, 5}, {4, 3}, {9, 9}}) {
+        // The whole board, narrower ones (the search must not read past the board's edge),
+        // and one larger than the pieces stored, its far cells empty.
+        for (auto [w, h] : {std::pair{9, 9}, {6, 9}, {9, 5}, {4, 3}, {12, 11}, {9, 9}}) {
             gameConstData::gridSizeW = w;
             gameConstData::gridSizeH = h;
             Compare(Describe(seed, board));
