@@ -2,9 +2,9 @@
 // the best move towards each other while the HUD's finger slides over them.
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -63,7 +63,7 @@ class MoveBoard {
         kRainbow = 1 << 2,
     };
     // Never the colour of a piece: ids are 32 bits.
-    static constexpr int64_t kNone = INT64_MIN;
+    static constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
     struct Cell {
         int64_t join = kNone;    // the colour of a piece that would join a run (the mover aside)
         int64_t corner = kNone;  // the colour of a piece that may close a square
@@ -481,45 +481,9 @@ bool GameControll::searchMoves(bool firstOnly) {
     for (std::vector<tipGrid>& bucket : tipPosPriority) bucket.clear();
     tipPosDirections.assign(std::begin(kDirections), std::end(kDirections));
     SearchScratch& scratch = Scratch();
-    if (!firstOnly) {
-        MoveBoard board(*this, MoveBoard::kEager);
-        if (scratch.masks.Find(board)) {
-            // Every piece a drag can start from ends the search unmarked, as the scan leaves it.
-            for (int x = 0; x < board.Width(); ++x)
-                for (int y = 0; y < board.Height(); ++y)
-                    if (const MoveBoard::Cell& c = board.At<MoveBoard::kEager>(board.Index(x, y));
-                        c.flags & MoveBoard::kTouch)
-                        c.piece->isChecked = false;
-            bool found = false;
-            scratch.masks.ForEach(
-                board.Width(), board.Height(),
-                [&](int x, int y, int d, bool line, bool specialPair, bool rainbow) {
-                    const int from = board.Index(x, y);
-                    const MoveBoard::Cell& mover = board.At<MoveBoard::kEager>(from);
-                    const int to = from + board.Offset(kDirections[d]);
-                    gridControll* g = mover.piece;
-                    const bool rainbowSwap =
-                        rainbow && isCanExchange(g, board.At<MoveBoard::kEager>(to).piece);
-                    if (!line && !specialPair && !rainbowSwap) return;
-                    g->isChecked = true;  // g must not count itself in the runs
-                    if (!specialPair && !rainbowSwap) {
-                        board.RunInto<MoveBoard::kEager>(scratch.col, from, to, mover.id,
-                                                         board.Offset(GRID_DOWN));
-                        board.RunInto<MoveBoard::kEager>(scratch.row, from, to, mover.id,
-                                                         board.Offset(GRID_RIGHT));
-                    }
-                    classifyMove(g, {x, y}, Beside({x, y}, kDirections[d]), specialPair,
-                                 rainbowSwap, scratch.col, scratch.row);
-                    g->isChecked = false;
-                    found = true;
-                });
-            return found;
-        }
-    }
-    // A board the masks cannot hold, and the search for a first move: pair by pair.
-    auto search = [&](auto mode) {
+    // Pair by pair: the search for a first move, and a board the masks cannot hold.
+    auto search = [&](auto mode, MoveBoard& board) {
         constexpr MoveBoard::Mode M = decltype(mode)::value;
-        MoveBoard board(*this, M);
         bool found = false;
         for (int x = 0; x < board.Width(); ++x) {
             for (int y = 0; y < board.Height(); ++y) {
@@ -564,8 +528,44 @@ bool GameControll::searchMoves(bool firstOnly) {
         }
         return found;
     };
-    if (firstOnly) return search(std::integral_constant<MoveBoard::Mode, MoveBoard::kLazy>{});
-    return search(std::integral_constant<MoveBoard::Mode, MoveBoard::kEager>{});
+    if (firstOnly) {
+        MoveBoard board(*this, MoveBoard::kLazy);
+        return search(std::integral_constant<MoveBoard::Mode, MoveBoard::kLazy>{}, board);
+    }
+    MoveBoard board(*this, MoveBoard::kEager);
+    if (scratch.masks.Find(board)) {
+        // Every piece a drag can start from ends the search unmarked, as the scan leaves it.
+        for (int x = 0; x < board.Width(); ++x)
+            for (int y = 0; y < board.Height(); ++y)
+                if (const MoveBoard::Cell& c = board.At<MoveBoard::kEager>(board.Index(x, y));
+                    c.flags & MoveBoard::kTouch)
+                    c.piece->isChecked = false;
+        bool found = false;
+        scratch.masks.ForEach(
+            board.Width(), board.Height(),
+            [&](int x, int y, int d, bool line, bool specialPair, bool rainbow) {
+                const int from = board.Index(x, y);
+                const MoveBoard::Cell& mover = board.At<MoveBoard::kEager>(from);
+                const int to = from + board.Offset(kDirections[d]);
+                gridControll* g = mover.piece;
+                const bool rainbowSwap =
+                    rainbow && isCanExchange(g, board.At<MoveBoard::kEager>(to).piece);
+                if (!line && !specialPair && !rainbowSwap) return;
+                g->isChecked = true;  // g must not count itself in the runs
+                if (!specialPair && !rainbowSwap) {
+                    board.RunInto<MoveBoard::kEager>(scratch.col, from, to, mover.id,
+                                                     board.Offset(GRID_DOWN));
+                    board.RunInto<MoveBoard::kEager>(scratch.row, from, to, mover.id,
+                                                     board.Offset(GRID_RIGHT));
+                }
+                classifyMove(g, {x, y}, Beside({x, y}, kDirections[d]), specialPair, rainbowSwap,
+                             scratch.col, scratch.row);
+                g->isChecked = false;
+                found = true;
+            });
+        return found;
+    }
+    return search(std::integral_constant<MoveBoard::Mode, MoveBoard::kEager>{}, board);
 }
 
 void GameControll::classifyMove(gridControll* g, GridPos from, GridPos to, bool specialPair,
