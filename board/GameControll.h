@@ -425,6 +425,10 @@ class GameControll : public MyComponent {
     std::vector<gridControll*> arrangementList(const std::vector<gridControll*>& list1,
                                                const std::vector<gridControll*>& list2,
                                                gridControll* checkPos) const;
+    // The same list written into `out` (neither of the lists), reusing its room.
+    void arrangementListInto(std::vector<gridControll*>& out,
+                             const std::vector<gridControll*>& list1,
+                             const std::vector<gridControll*>& list2, gridControll* checkPos) const;
 
     // ---- gravity and refill
     bool Stepbystepilling(gridControll* grid, bool isMove);

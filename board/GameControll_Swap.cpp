@@ -305,17 +305,27 @@ std::vector<gridControll*> GameControll::arrangementList(const std::vector<gridC
                                                          const std::vector<gridControll*>& list2,
                                                          gridControll* checkPos) const {
     std::vector<gridControll*> result;
-    if (list1.size() >= 2 && list2.size() >= 2) {
-        result = list1;
-        result.insert(result.end(), list2.begin(), list2.end());
-    } else {
-        result = list1.size() > list2.size() ? list1 : list2;
-    }
-    if (result.size() >= 3 || list1.empty() || list2.empty() || !checkPos) return result;
-    const GridPos corner = canCreateAircraft(list1, list2, checkPos->m_pos, checkPos->Id());
-    if (corner.x == -1 && corner.y == -1) return result;
-    result = list1;
-    result.insert(result.end(), list2.begin(), list2.end());
-    result.push_back(getMapGridData(corner, GRID_CENTER));
+    arrangementListInto(result, list1, list2, checkPos);
     return result;
+}
+
+void GameControll::arrangementListInto(std::vector<gridControll*>& out,
+                                       const std::vector<gridControll*>& list1,
+                                       const std::vector<gridControll*>& list2,
+                                       gridControll* checkPos) const {
+    auto both = [&] {
+        out.assign(list1.begin(), list1.end());
+        out.insert(out.end(), list2.begin(), list2.end());
+    };
+    if (list1.size() >= 2 && list2.size() >= 2) {
+        both();
+    } else {
+        const std::vector<gridControll*>& longer = list1.size() > list2.size() ? list1 : list2;
+        out.assign(longer.begin(), longer.end());
+    }
+    if (out.size() >= 3 || list1.empty() || list2.empty() || !checkPos) return;
+    const GridPos corner = canCreateAircraft(list1, list2, checkPos->m_pos, checkPos->Id());
+    if (corner.x == -1 && corner.y == -1) return;
+    both();
+    out.push_back(getMapGridData(corner, GRID_CENTER));
 }

@@ -32,6 +32,8 @@ class MapGridStore {
         cells_.clear();
         layers_ = w_ = h_ = 0;
     }
+    int Width() const { return w_; }
+    int Height() const { return h_; }
     bool Holds(GridPos pos, int layer) const {
         return layer >= 0 && layer < layers_ && pos.x >= 0 && pos.y >= 0 && pos.x < w_ &&
                pos.y < h_;

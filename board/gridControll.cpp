@@ -520,11 +520,6 @@ void gridControll::setTempKey(std::string_view keyValue) {
 
 // ---------------------------------------------------------------------------- predicates
 
-bool gridControll::isNormal() const {
-    return elimateGridInfo && elimateGridInfo->isCanUse && !isClearning && !isMoveing &&
-           !willBeClearn;
-}
-
 bool gridControll::isCanDrop() const {
     return elimateGridInfo && elimateGridInfo->isCanDrop && elimateGridInfo->isCanUse;
 }
@@ -556,20 +551,11 @@ bool gridControll::CheckCanCleanByAround() const {
 }
 
 bool gridControll::CheckCanClick() const {
-    for (GRIDLAYER layer : {GRID_TOP, GRID_ALTOP}) {
-        gridControll* cover = Neighbour(layer);
-        if (cover && cover->elimateGridInfo && !cover->elimateGridInfo->CanClick) return false;
-    }
-    return elimateGridInfo && elimateGridInfo->isCanUse && elimateGridInfo->CanClick;
-}
-
-bool gridControll::IsCheckCenter() const {
-    return elimateGridInfo && elimateGridInfo->isCanUse && elimateGridInfo->isCheckCenter;
+    return CheckCanClickUnder(Neighbour(GRID_TOP), Neighbour(GRID_ALTOP));
 }
 
 bool gridControll::CheckTopStopElimate() const {
-    gridControll* top = Neighbour(GRID_TOP);
-    return top && top->IsCheckCenter();
+    return CheckTopStopElimateUnder(Neighbour(GRID_TOP));
 }
 
 bool gridControll::isCanCheckElimate() const {
@@ -577,8 +563,7 @@ bool gridControll::isCanCheckElimate() const {
 }
 
 bool gridControll::isCanGetToElimate() const {
-    return elimateGridInfo && elimateGridInfo->isCanUse && elimateGridInfo->isCanElimate &&
-           !isClearning && !isMoveing && !willBeClearn && !CheckTopStopElimate();
+    return CanGetToElimateUncovered() && !CheckTopStopElimate();
 }
 
 bool gridControll::isCanAutoElimate() const {

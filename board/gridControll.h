@@ -135,7 +135,11 @@ class gridControll : public engine::Component {
     engine::GameObject* view() const { return mofan.get(); }
 
     // ---- predicates
-    bool isNormal() const;
+    // Inline: the move search asks it of every piece.
+    bool isNormal() const {
+        return elimateGridInfo && elimateGridInfo->isCanUse && !isClearning && !isMoveing &&
+               !willBeClearn;
+    }
     bool isCanDrop() const;
     bool isIdBaseGrid() const;
     bool isBaseGrid() const;
@@ -144,13 +148,31 @@ class gridControll : public engine::Component {
     bool isPopsicleCanElimate() const;
     bool CheckCanCleanByAround() const;
     bool CheckCanClick() const;
-    bool IsCheckCenter() const;
+    bool IsCheckCenter() const {
+        return elimateGridInfo && elimateGridInfo->isCanUse && elimateGridInfo->isCheckCenter;
+    }
     bool CheckTopStopElimate() const;
     bool isCanCheckElimate() const;
     bool isCanGetToElimate() const;
     bool isCanAutoElimate() const;
     bool isCanTriggerAutoElimate() const;
     int getGridDirction(int idType) const;
+    // CheckCanClick, CheckTopStopElimate and isCanGetToElimate with the cell's covers given
+    // (`top` and `altop` as this piece's Neighbour finds them), for a scan that looks each
+    // cover up once.
+    bool CheckCanClickUnder(const gridControll* top, const gridControll* altop) const {
+        auto refuses = [](const gridControll* cover) {
+            return cover && cover->elimateGridInfo && !cover->elimateGridInfo->CanClick;
+        };
+        return !refuses(top) && !refuses(altop) && elimateGridInfo && elimateGridInfo->isCanUse &&
+               elimateGridInfo->CanClick;
+    }
+    static bool CheckTopStopElimateUnder(const gridControll* top) {
+        return top && top->IsCheckCenter();
+    }
+    bool isCanGetToElimateUnder(const gridControll* top) const {
+        return CanGetToElimateUncovered() && !CheckTopStopElimateUnder(top);
+    }
 
     // ---- conversions
     void setSkill(SKILL_TYPE s_skill, bool flg);
@@ -269,6 +291,11 @@ class gridControll : public engine::Component {
     void HandBackView();
 
   private:
+    // isCanGetToElimate but for a cover that stops the match.
+    bool CanGetToElimateUncovered() const {
+        return elimateGridInfo && elimateGridInfo->isCanUse && elimateGridInfo->isCanElimate &&
+               !isClearning && !isMoveing && !willBeClearn;
+    }
     // The piece at this piece's cell on another layer.
     gridControll* Neighbour(GRIDLAYER layer) const;
     void StopPropAni();
