@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +110,7 @@ struct State {
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
     bool scaledCopies = true;
     bool directCopies = true;
+    bool vectorCopies = true;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -292,6 +294,132 @@ void NarrowSpan(float a, float b, float lo, float hi, float& from, float& to) {
 // Covered pixels from which a direct copy shares its rows with the row workers.
 constexpr int kParallelPixels = 128 * 128;
 
+// What a direct copy's row needs to sample its source and blend into the target.
+struct CopySource {
+    const std::uint8_t* base;  // the source rect's first texel (RGBA bytes)
+    size_t stride;
+    int sw, sh;      // the source rect's size in texels
+    int maxU, maxV;  // the last texel's coordinates, 16.16
+    unsigned mr, mg, mb, ma;
+    bool grey, add;
+};
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, for x <= 255 * 255.
+__m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+__m128i LoadTexel(const std::uint8_t* p) {
+    int t;
+    std::memcpy(&t, p, 4);
+    return _mm_cvtsi32_si128(t);
+}
+
+// RunDirectCopy's pixel arithmetic on two pixels a step (16-bit lanes), bit for bit the same as
+// its scalar loop. The bilinear mix runs along u first, which stays within 16 bits, then along v
+// with pmaddwd on values moved down by 32768 (the v weights always add up to 256, so the offset
+// comes back as a constant). Starts at `u`, `v` and steps them as it goes; returns the pixels
+// done, the rest are left to the caller.
+int CopyRowWide(const CopySource& c, std::uint32_t* row, int count, int& u, int& v, int du,
+                int dv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i offset = _mm_set1_epi16(static_cast<short>(0x8000));
+    // 2^23 gives back the offset (32768 times the weights' 256), 32768 rounds the >> 16.
+    const __m128i roundBack = _mm_set1_epi32((1 << 23) + 32768);
+    // Lanes are in the target's order from the mix on: blue, green, red, alpha.
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(c.mb), static_cast<short>(c.mg),
+                                        static_cast<short>(c.mr), 0, static_cast<short>(c.mb),
+                                        static_cast<short>(c.mg), static_cast<short>(c.mr), 0);
+    const __m128i alphaMod = _mm_set1_epi16(static_cast<short>(c.ma));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i opaqueAlpha = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i greyWeights = _mm_setr_epi16(114, 587, 299, 0, 114, 587, 299, 0);
+    const __m128i greyRound = _mm_set1_epi32(500);
+    // n / 1000 for n <= 255500 as (n >> 3) * 33555 >> 22, exact over that range.
+    const __m128i by125 = _mm_set1_epi16(static_cast<short>(33555));
+    struct Taps {
+        __m128i t00, t10, t01, t11;
+        int fu, fv;
+    };
+    auto taps = [&](int pu, int pv) {
+        const int cu = std::clamp(pu, 0, c.maxU), cv = std::clamp(pv, 0, c.maxV);
+        const int iu = cu >> 16, iv = cv >> 16;
+        const int iu1 = std::min(iu + 1, c.sw - 1), iv1 = std::min(iv + 1, c.sh - 1);
+        const std::uint8_t* r0 = c.base + static_cast<size_t>(iv) * c.stride;
+        const std::uint8_t* r1 = c.base + static_cast<size_t>(iv1) * c.stride;
+        return Taps{LoadTexel(r0 + iu * 4),  LoadTexel(r0 + iu1 * 4), LoadTexel(r1 + iu * 4),
+                    LoadTexel(r1 + iu1 * 4), (cu >> 8) & 255,         (cv >> 8) & 255};
+    };
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const Taps p = taps(u, v), q = taps(u + du, v + dv);
+        u += 2 * du;
+        v += 2 * dv;
+        // Both pixels in one register: p's texel in the low half, q's in the high half.
+        __m128i t00 = _mm_unpacklo_epi32(p.t00, q.t00), t10 = _mm_unpacklo_epi32(p.t10, q.t10);
+        __m128i t01 = _mm_unpacklo_epi32(p.t01, q.t01), t11 = _mm_unpacklo_epi32(p.t11, q.t11);
+        // No texel with any alpha: neither pixel changes.
+        const __m128i any = _mm_or_si128(_mm_or_si128(t00, t10), _mm_or_si128(t01, t11));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & 0x88) == 0x88) continue;
+        t00 = _mm_unpacklo_epi8(t00, zero);
+        t10 = _mm_unpacklo_epi8(t10, zero);
+        t01 = _mm_unpacklo_epi8(t01, zero);
+        t11 = _mm_unpacklo_epi8(t11, zero);
+        __m128i fu = _mm_cvtsi32_si128(p.fu | (q.fu << 16));
+        fu = _mm_unpacklo_epi16(fu, fu);
+        fu = _mm_unpacklo_epi32(fu, fu);
+        const __m128i gu = _mm_sub_epi16(k256, fu);
+        // (256 - fu) * t0 + fu * t1 <= 256 * 255: exact in 16 bits.
+        const __m128i a = _mm_xor_si128(
+            _mm_add_epi16(_mm_mullo_epi16(t00, gu), _mm_mullo_epi16(t10, fu)), offset);
+        const __m128i b = _mm_xor_si128(
+            _mm_add_epi16(_mm_mullo_epi16(t01, gu), _mm_mullo_epi16(t11, fu)), offset);
+        const __m128i wp = _mm_set1_epi32((256 - p.fv) | (p.fv << 16));
+        const __m128i wq = _mm_set1_epi32((256 - q.fv) | (q.fv << 16));
+        const __m128i mp = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), wp), roundBack), 16);
+        const __m128i mq = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), wq), roundBack), 16);
+        // The mixed colours, red and blue swapped into the target's order.
+        __m128i m = _mm_packs_epi32(mp, mq);
+        m = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 0, 1, 2)),
+                                _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i sa = Div255(
+            _mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                _MM_SHUFFLE(3, 3, 3, 3)),
+                            alphaMod));
+        if (c.grey) {
+            __m128i n = _mm_madd_epi16(m, greyWeights);
+            n = _mm_add_epi32(n, _mm_shuffle_epi32(n, _MM_SHUFFLE(2, 3, 0, 1)));
+            n = _mm_srli_epi32(_mm_add_epi32(n, greyRound), 3);
+            n = _mm_packs_epi32(n, n);  // p, p, q, q, p, p, q, q
+            n = _mm_srli_epi16(_mm_mulhi_epu16(n, by125), 6);
+            n = _mm_unpacklo_epi32(n, n);  // p four times, q four times
+            m = _mm_or_si128(_mm_and_si128(alphaLanes, m), _mm_andnot_si128(alphaLanes, n));
+        }
+        // The tint's alpha lanes are 0: the alpha lanes hold nothing from here.
+        const __m128i s = Div255(_mm_mullo_epi16(m, tint));
+        const __m128i d =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+        __m128i out;
+        if (c.add) {
+            out = _mm_min_epi16(_mm_add_epi16(d, Div255(_mm_mullo_epi16(s, sa))), all255);
+        } else {
+            // 255 in the source's alpha lanes makes (255 * sa + da * inv) / 255, which is
+            // sa + da * inv / 255.
+            out = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, opaqueAlpha), sa),
+                                       _mm_mullo_epi16(d, _mm_sub_epi16(all255, sa))));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(out, out));
+    }
+    return x;
+}
+#endif
+
 void RunDirectCopy(const Op& op) {
     State& s = S();
     SDL_Surface* target = s.pixels;
@@ -336,6 +464,10 @@ void RunDirectCopy(const Op& op) {
     constexpr float kOne = 65536.f;
     const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
     if (x1 <= x0 || y1 <= y0) return;
+#if defined(__SSE2__)
+    const bool wide = s.vectorCopies;
+    const CopySource sampled{base, stride, sw, sh, maxU, maxV, mr, mg, mb, ma, op.grey, add};
+#endif
     auto rows = [&](int from, int to) {
         for (int y = y0 + from; y < y0 + to; ++y) {
             const float yc = static_cast<float>(y) + 0.5f - cy;
@@ -357,7 +489,11 @@ void RunDirectCopy(const Op& op) {
             auto* row =
                 reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                  static_cast<size_t>(y) * target->pitch);
-            for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
+            int x = xs;
+#if defined(__SSE2__)
+            if (wide) x += CopyRowWide(sampled, row + xs, xe - xs, u, v, iduf, idvf);
+#endif
+            for (; x < xe; ++x, u += iduf, v += idvf) {
                 const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
                 const int iu = cu >> 16, iv = cv >> 16;
                 const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
@@ -406,12 +542,6 @@ void RunDirectCopy(const Op& op) {
 }
 
 #if defined(__SSE2__)
-// x / 255 in each 16-bit lane, for x <= 255 * 255.
-__m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
-}
-
 // RunDirectBlit's arithmetic on two pixels at a time (16-bit lanes), four pixels a step; returns
 // the pixels done, the rest are left to the caller. `argb`: source pixels are ARGB8888, else RGBA.
 int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb, bool add,
@@ -1231,6 +1361,12 @@ void SetScaledCopies(bool on) {
 
 void SetDirectCopies(bool on) {
     S().directCopies = on;
+}
+
+void SetVectorCopies(bool on) {
+    // The same ops then draw by the other path: the surface must not count as drawn already.
+    if (S().vectorCopies != on) S().haveLast = false;
+    S().vectorCopies = on;
 }
 
 void ReleaseRenderResources() {

@@ -23,6 +23,9 @@ void SetScaledCopies(bool on);
 // Off: rotated, largely stretched, tinted and additive sprites go through the renderer (to
 // compare against the direct paths).
 void SetDirectCopies(bool on);
+// Off: rotated and largely stretched sprites drawn directly are worked a pixel at a time, not
+// a few pixels a step (to compare the two).
+void SetVectorCopies(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

@@ -1,5 +1,6 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1043,6 +1044,147 @@ TEST_F(Draw, StretchedCopiesGoWhenNoLongerDrawn) {
     for (int i = 0; i < 3; ++i) Render();
     EXPECT_EQ(art->scaledCopyCount(), 1);
     EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
+}
+
+// Rotated sprites and large stretches drawn directly are worked a few pixels a step; each pixel
+// must be the one the pixel-at-a-time loop writes: rotated, stretched, shrunk, flipped, tinted,
+// faded, grey and additive, from a part of a texture, clipped, past the surface's edges, a pixel
+// or two wide, and large enough to be shared out over the row workers.
+TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
+    // Every channel over its whole range, clear texels in lines and blocks, and odd sizes so rows
+    // end between steps.
+    const int w = 97, h = 61;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 37 + y * 5);
+            p[1] = static_cast<std::uint8_t>(y * 53 + x);
+            p[2] = static_cast<std::uint8_t>((x * y * 7) ^ 0x5a);
+            const bool clear = (x + 2 * y) % 11 == 0 || (x > 60 && x < 75 && y > 20 && y < 40);
+            p[3] = clear ? 0 : static_cast<std::uint8_t>(x * 29 + y * 17 + 1);
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    // A background that is not one colour, so every blended pixel mixes something different.
+    const int bw = 720, bh = 1280;
+    std::vector<std::uint8_t> bg(static_cast<size_t>(bw) * bh * 4);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            std::uint8_t* p = bg.data() + (static_cast<size_t>(y) * bw + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x + y);
+            p[1] = static_cast<std::uint8_t>(x * 3 - y);
+            p[2] = static_cast<std::uint8_t>(y * 7);
+            p[3] = 255;
+        }
+    TexturePtr background = Texture::FromPixels(bw, bh, bg);
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(background, nullptr);
+    auto part = Sprite::Create(art, {5, 3, 40, 30});
+    auto whole = Sprite::Create(art);
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    const auto greyAdditive =
+        std::make_shared<Material>("grey additive", true, BlendMode::Additive);
+    struct Case {
+        Vector2 at;
+        Vector2 size;
+        float degrees;
+        Color colour;
+        const Material* material;
+        bool part, flipX, flipY, clipped;
+    };
+    const Case cases[] = {
+        {{160, 200}, {290, 180}, 30, Color::white(), nullptr, false, false, false, false},
+        {{520, 230}, {150, 95}, -100, {1, 0.5f, 0.25f, 0.6f}, nullptr, false, false, false, false},
+        {{360, 640}, {640, 420}, 200, Color::white(), nullptr, false, true, true, false},
+        {{540, 620},
+         {170, 110},
+         45,
+         {0.7f, 0.7f, 1, 0.8f},
+         additive.get(),
+         false,
+         false,
+         false,
+         false},
+        {{170, 470}, {180, 115}, 70, {1, 1, 1, 0.9f}, grey.get(), false, false, false, false},
+        {{560, 420},
+         {130, 85},
+         135,
+         {0.9f, 0.6f, 0.3f, 1},
+         greyAdditive.get(),
+         false,
+         true,
+         false,
+         false},
+        {{200, 1000}, {700, 500}, 0, {0.8f, 0.9f, 1, 0.7f}, nullptr, false, false, false, false},
+        {{-20, 900}, {300, 200}, 0, Color::white(), additive.get(), false, false, true, false},
+        {{700, 1260}, {200, 150}, 15, Color::white(), nullptr, false, false, false, false},
+        {{10, 20}, {190, 120}, -25, {1, 1, 1, 0.5f}, nullptr, false, false, false, false},
+        {{450, 820}, {250, 160}, 10, {0.5f, 1, 0.5f, 1}, nullptr, false, false, false, true},
+        {{300, 330}, {200, 150}, 60, Color::white(), nullptr, true, false, false, false},
+        {{123.37f, 456.81f}, {3, 2}, 33, Color::white(), nullptr, false, false, false, false},
+        {{620.6f, 90.2f},
+         {1.5f, 9},
+         5,
+         {1, 0.8f, 0.6f, 0.9f},
+         additive.get(),
+         false,
+         false,
+         false,
+         false},
+        {{640, 1100}, {20, 12}, 80, Color::white(), nullptr, false, false, false, false},
+    };
+    auto frame = [&](bool direct, bool wide, bool sprites) {
+        detail::SetDirectCopies(direct);
+        detail::SetVectorCopies(wide);
+        AddPass(10, [&, sprites] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            if (!sprites) return;
+            for (const Case& c : cases) {
+                SpriteDraw d;
+                d.sprite = c.part ? part.get() : whole.get();
+                d.rect = {-c.size.x / 2, -c.size.y / 2, c.size.x, c.size.y};
+                d.transform = Matrix2D::TRS(c.at, c.degrees);
+                d.color = c.colour;
+                d.flipX = c.flipX;
+                d.flipY = c.flipY;
+                d.material = c.material;
+                if (c.clipped) Graphics::PushClipRect({400, 780, 90, 70});
+                Graphics::DrawSprite(d);
+                if (c.clipped) Graphics::PopClipRect();
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    const TexturePtr wide = frame(true, true, true);
+    const TexturePtr single = frame(true, false, true);
+    const TexturePtr renderer = frame(false, true, true);
+    const TexturePtr bare = frame(true, true, false);
+    detail::SetDirectCopies(true);
+    detail::SetVectorCopies(true);
+    for (const TexturePtr& t : {wide, single, renderer, bare}) {
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->pixels().size(), 720u * 1280u * 4u);
+    }
+    auto pixel = [](const TexturePtr& t, size_t i) {
+        std::uint32_t p;
+        std::memcpy(&p, t->pixels().data() + i * 4, 4);
+        return p;
+    };
+    size_t differ = 0, drawn = 0, notRenderers = 0;
+    for (size_t i = 0; i < 720u * 1280u; ++i) {
+        if (pixel(wide, i) != pixel(single, i)) ++differ;
+        if (pixel(single, i) != pixel(bare, i)) ++drawn;
+        if (pixel(single, i) != pixel(renderer, i)) ++notRenderers;
+    }
+    EXPECT_GT(drawn, 400000u);
+    // The renderer resamples twice where the direct path samples once: some pixels always differ,
+    // which shows the draws did take the direct path.
+    EXPECT_GT(notRenderers, 1000u);
+    EXPECT_EQ(differ, 0u) << differ << " of " << drawn << " drawn pixels differ";
 }
 
 }  // namespace
