@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight-pixel steps for direct copies, built for AVX2 and used where the processor has it.
+#define KOVA_COPY_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -110,7 +115,7 @@ struct State {
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
     bool scaledCopies = true;
     bool directCopies = true;
-    bool vectorCopies = true;
+    detail::CopySteps copySteps = detail::CopySteps::Eight;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -420,6 +425,140 @@ int CopyRowWide(const CopySource& c, std::uint32_t* row, int count, int& u, int&
 }
 #endif
 
+#if defined(KOVA_COPY_AVX2)
+#define KOVA_AVX2 __attribute__((target("avx2")))
+
+KOVA_AVX2 inline __m256i Div255x8(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Colour after the mix, as CopyRowWide: `m` the mixed texels and `d` the target's pixels, two
+// pixels to each 128-bit half, in 16-bit lanes.
+KOVA_AVX2 inline __m256i FinishEight(const CopySource& c, __m256i m, __m256i d) {
+    const __m256i all255 = _mm256_set1_epi16(255);
+    // Red and blue swapped into the target's order; alpha spread over its pixel's lanes.
+    const __m256i toTarget = _mm256_setr_epi8(4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15,
+                                              4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15);
+    const __m256i spreadAlpha =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    m = _mm256_shuffle_epi8(m, toTarget);
+    const __m256i sa = Div255x8(_mm256_mullo_epi16(_mm256_shuffle_epi8(m, spreadAlpha),
+                                                   _mm256_set1_epi16(static_cast<short>(c.ma))));
+    const __m256i alphaLanes =
+        _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    if (c.grey) {
+        const __m256i weights = _mm256_setr_epi16(114, 587, 299, 0, 114, 587, 299, 0, 114, 587, 299,
+                                                  0, 114, 587, 299, 0);
+        __m256i n = _mm256_madd_epi16(m, weights);
+        n = _mm256_add_epi32(n, _mm256_shuffle_epi32(n, _MM_SHUFFLE(2, 3, 0, 1)));
+        n = _mm256_srli_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(500)), 3);
+        n = _mm256_packs_epi32(n, n);
+        n = _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(static_cast<short>(33555))),
+                              6);
+        n = _mm256_unpacklo_epi32(n, n);
+        m = _mm256_or_si256(_mm256_and_si256(alphaLanes, m), _mm256_andnot_si256(alphaLanes, n));
+    }
+    const short r = static_cast<short>(c.mr), g = static_cast<short>(c.mg),
+                b = static_cast<short>(c.mb);
+    const __m256i tint = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+    const __m256i sc = Div255x8(_mm256_mullo_epi16(m, tint));
+    if (c.add)
+        return _mm256_min_epi16(_mm256_add_epi16(d, Div255x8(_mm256_mullo_epi16(sc, sa))), all255);
+    const __m256i opaque = _mm256_and_si256(alphaLanes, all255);
+    return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sc, opaque), sa),
+                                     _mm256_mullo_epi16(d, _mm256_sub_epi16(all255, sa))));
+}
+
+// CopyRowWide's arithmetic on eight pixels a step, the texels gathered from their coordinates
+// worked out eight at a time.
+KOVA_AVX2 int CopyRowEight(const CopySource& c, std::uint32_t* row, int count, int& u, int& v,
+                           int du, int dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Wrapping as the one-at-a-time loop's additions do.
+    __m256i uu =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i vv =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<unsigned>(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<unsigned>(dv) * 8u));
+    const __m256i maxU = _mm256_set1_epi32(c.maxU), maxV = _mm256_set1_epi32(c.maxV);
+    const __m256i lastU = _mm256_set1_epi32(c.sw - 1), lastV = _mm256_set1_epi32(c.sh - 1);
+    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(c.stride / 4));
+    const __m256i k256 = _mm256_set1_epi16(256), k256x32 = _mm256_set1_epi32(256);
+    const __m256i offset = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i roundBack = _mm256_set1_epi32((1 << 23) + 32768);
+    const int* texels = reinterpret_cast<const int*>(c.base);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(uu, zero), maxU);
+        const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(vv, zero), maxV);
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+        const __m256i iu = _mm256_srli_epi32(cu, 16), iv = _mm256_srli_epi32(cv, 16);
+        const __m256i iu1 = _mm256_min_epi32(_mm256_add_epi32(iu, one), lastU);
+        const __m256i iv1 = _mm256_min_epi32(_mm256_add_epi32(iv, one), lastV);
+        const __m256i r0 = _mm256_mullo_epi32(iv, texelsPerRow);
+        const __m256i r1 = _mm256_mullo_epi32(iv1, texelsPerRow);
+        const __m256i g00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu), 4);
+        const __m256i g10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu1), 4);
+        const __m256i g01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu), 4);
+        const __m256i g11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu1), 4);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(g00, g10), _mm256_or_si256(g01, g11));
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero))) &
+             0x88888888u) == 0x88888888u)
+            continue;
+        // 16-bit lanes hold pixels 0, 1 | 4, 5 ("low") and 2, 3 | 6, 7 ("high"): the unpacks
+        // work within each 128-bit half, and the final pack puts them back in order.
+        const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), low8);
+        const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), low8);
+        const __m256i fu2 = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+        const __m256i fuL = _mm256_unpacklo_epi32(fu2, fu2), fuH = _mm256_unpackhi_epi32(fu2, fu2);
+        const __m256i guL = _mm256_sub_epi16(k256, fuL), guH = _mm256_sub_epi16(k256, fuH);
+        auto alongU = [&](__m256i t0, __m256i t1, __m256i gu, __m256i wu) KOVA_AVX2 {
+            return _mm256_xor_si256(
+                _mm256_add_epi16(_mm256_mullo_epi16(t0, gu), _mm256_mullo_epi16(t1, wu)), offset);
+        };
+        const __m256i aL =
+            alongU(_mm256_unpacklo_epi8(g00, zero), _mm256_unpacklo_epi8(g10, zero), guL, fuL);
+        const __m256i aH =
+            alongU(_mm256_unpackhi_epi8(g00, zero), _mm256_unpackhi_epi8(g10, zero), guH, fuH);
+        const __m256i bL =
+            alongU(_mm256_unpacklo_epi8(g01, zero), _mm256_unpacklo_epi8(g11, zero), guL, fuL);
+        const __m256i bH =
+            alongU(_mm256_unpackhi_epi8(g01, zero), _mm256_unpackhi_epi8(g11, zero), guH, fuH);
+        const __m256i wv =
+            _mm256_or_si256(_mm256_sub_epi32(k256x32, fv), _mm256_slli_epi32(fv, 16));
+        auto alongV = [&](__m256i ab, __m256i w) KOVA_AVX2 {
+            return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(ab, w), roundBack), 16);
+        };
+        const __m256i m0 = alongV(_mm256_unpacklo_epi16(aL, bL), _mm256_shuffle_epi32(wv, 0x00));
+        const __m256i m1 = alongV(_mm256_unpackhi_epi16(aL, bL), _mm256_shuffle_epi32(wv, 0x55));
+        const __m256i m2 = alongV(_mm256_unpacklo_epi16(aH, bH), _mm256_shuffle_epi32(wv, 0xaa));
+        const __m256i m3 = alongV(_mm256_unpackhi_epi16(aH, bH), _mm256_shuffle_epi32(wv, 0xff));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        const __m256i outL =
+            FinishEight(c, _mm256_packs_epi32(m0, m1), _mm256_unpacklo_epi8(d, zero));
+        const __m256i outH =
+            FinishEight(c, _mm256_packs_epi32(m2, m3), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(outL, outH));
+    }
+    u = static_cast<int>(static_cast<unsigned>(u) +
+                         static_cast<unsigned>(du) * static_cast<unsigned>(x));
+    v = static_cast<int>(static_cast<unsigned>(v) +
+                         static_cast<unsigned>(dv) * static_cast<unsigned>(x));
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 void RunDirectCopy(const Op& op) {
     State& s = S();
     SDL_Surface* target = s.pixels;
@@ -465,8 +604,11 @@ void RunDirectCopy(const Op& op) {
     const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
     if (x1 <= x0 || y1 <= y0) return;
 #if defined(__SSE2__)
-    const bool wide = s.vectorCopies;
+    const bool wide = s.copySteps != detail::CopySteps::One;
     const CopySource sampled{base, stride, sw, sh, maxU, maxV, mr, mg, mb, ma, op.grey, add};
+#endif
+#if defined(KOVA_COPY_AVX2)
+    const bool eight = s.copySteps == detail::CopySteps::Eight && HasAvx2();
 #endif
     auto rows = [&](int from, int to) {
         for (int y = y0 + from; y < y0 + to; ++y) {
@@ -490,8 +632,11 @@ void RunDirectCopy(const Op& op) {
                 reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                  static_cast<size_t>(y) * target->pitch);
             int x = xs;
+#if defined(KOVA_COPY_AVX2)
+            if (eight) x += CopyRowEight(sampled, row + x, xe - x, u, v, iduf, idvf);
+#endif
 #if defined(__SSE2__)
-            if (wide) x += CopyRowWide(sampled, row + xs, xe - xs, u, v, iduf, idvf);
+            if (wide) x += CopyRowWide(sampled, row + x, xe - x, u, v, iduf, idvf);
 #endif
             for (; x < xe; ++x, u += iduf, v += idvf) {
                 const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
@@ -1363,10 +1508,18 @@ void SetDirectCopies(bool on) {
     S().directCopies = on;
 }
 
-void SetVectorCopies(bool on) {
-    // The same ops then draw by the other path: the surface must not count as drawn already.
-    if (S().vectorCopies != on) S().haveLast = false;
-    S().vectorCopies = on;
+void SetCopySteps(CopySteps widest) {
+    // The same ops then draw by another path: the surface must not count as drawn already.
+    if (S().copySteps != widest) S().haveLast = false;
+    S().copySteps = widest;
+}
+
+bool EightPixelCopySteps() {
+#if defined(KOVA_COPY_AVX2)
+    return HasAvx2();
+#else
+    return false;
+#endif
 }
 
 void ReleaseRenderResources() {

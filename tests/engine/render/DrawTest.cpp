@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "engine/render/Camera.h"
@@ -1134,9 +1135,9 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
          false},
         {{640, 1100}, {20, 12}, 80, Color::white(), nullptr, false, false, false, false},
     };
-    auto frame = [&](bool direct, bool wide, bool sprites) {
+    auto frame = [&](bool direct, detail::CopySteps steps, bool sprites) {
         detail::SetDirectCopies(direct);
-        detail::SetVectorCopies(wide);
+        detail::SetCopySteps(steps);
         AddPass(10, [&, sprites] {
             Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
             if (!sprites) return;
@@ -1159,24 +1160,29 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
         Restart();
         return out;
     };
-    const TexturePtr wide = frame(true, true, true);
-    const TexturePtr single = frame(true, false, true);
-    const TexturePtr renderer = frame(false, true, true);
-    const TexturePtr bare = frame(true, true, false);
+    using detail::CopySteps;
+    const TexturePtr single = frame(true, CopySteps::One, true);
+    const TexturePtr two = frame(true, CopySteps::Two, true);
+    const TexturePtr eight = frame(true, CopySteps::Eight, true);
+    const TexturePtr renderer = frame(false, CopySteps::Eight, true);
+    const TexturePtr bare = frame(true, CopySteps::Eight, false);
     detail::SetDirectCopies(true);
-    detail::SetVectorCopies(true);
-    for (const TexturePtr& t : {wide, single, renderer, bare}) {
+    detail::SetCopySteps(CopySteps::Eight);
+    for (const TexturePtr& t : {single, two, eight, renderer, bare}) {
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(t->pixels().size(), 720u * 1280u * 4u);
     }
+    if (!detail::EightPixelCopySteps())
+        std::cout << "[ NOTE     ] no AVX2 here: eight-pixel steps ran as two-pixel ones\n";
     auto pixel = [](const TexturePtr& t, size_t i) {
         std::uint32_t p;
         std::memcpy(&p, t->pixels().data() + i * 4, 4);
         return p;
     };
-    size_t differ = 0, drawn = 0, notRenderers = 0;
+    size_t twoDiffer = 0, eightDiffer = 0, drawn = 0, notRenderers = 0;
     for (size_t i = 0; i < 720u * 1280u; ++i) {
-        if (pixel(wide, i) != pixel(single, i)) ++differ;
+        if (pixel(two, i) != pixel(single, i)) ++twoDiffer;
+        if (pixel(eight, i) != pixel(single, i)) ++eightDiffer;
         if (pixel(single, i) != pixel(bare, i)) ++drawn;
         if (pixel(single, i) != pixel(renderer, i)) ++notRenderers;
     }
@@ -1184,7 +1190,8 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
     // The renderer resamples twice where the direct path samples once: some pixels always differ,
     // which shows the draws did take the direct path.
     EXPECT_GT(notRenderers, 1000u);
-    EXPECT_EQ(differ, 0u) << differ << " of " << drawn << " drawn pixels differ";
+    EXPECT_EQ(twoDiffer, 0u) << twoDiffer << " of " << drawn << " drawn pixels differ";
+    EXPECT_EQ(eightDiffer, 0u) << eightDiffer << " of " << drawn << " drawn pixels differ";
 }
 
 }  // namespace
