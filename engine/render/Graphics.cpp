@@ -503,16 +503,45 @@ KOVA_AVX2 int CopyRowEight(const CopySource& c, std::uint32_t* row, int count, i
         const __m256i iv1 = _mm256_min_epi32(_mm256_add_epi32(iv, one), lastV);
         const __m256i r0 = _mm256_mullo_epi32(iv, texelsPerRow);
         const __m256i r1 = _mm256_mullo_epi32(iv1, texelsPerRow);
-        const __m256i g00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu), 4);
-        const __m256i g10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu1), 4);
-        const __m256i g01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu), 4);
-        const __m256i g11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu1), 4);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(g00, g10), _mm256_or_si256(g01, g11));
+        // 16-bit lanes hold pixels 0, 1 | 4, 5 ("low") and 2, 3 | 6, 7 ("high"): the unpacks
+        // work within each 128-bit half, and the final pack puts them back in order.
+        __m256i t00L, t00H, t10L, t10H, t01L, t01H, t11L, t11H, any;
+        const __m256i i0 = _mm256_add_epi32(r0, iu), i1 = _mm256_add_epi32(r1, iu);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(lastU, iu)) == -1) {
+            // Each pixel's two texels along u are neighbours: one 8-byte read gets both.
+            const long long* pairs = reinterpret_cast<const long long*>(c.base);
+            const __m128i a0 = _mm256_castsi256_si128(i0), b0 = _mm256_extracti128_si256(i0, 1);
+            const __m128i a1 = _mm256_castsi256_si128(i1), b1 = _mm256_extracti128_si256(i1, 1);
+            // Pixels 0, 1, 4, 5 and 2, 3, 6, 7; each pair of texels sorted into t0s then t1s.
+            auto gather = [&](__m128i idx) KOVA_AVX2 {
+                return _mm256_shuffle_epi32(_mm256_i32gather_epi64(pairs, idx, 4),
+                                            _MM_SHUFFLE(3, 1, 2, 0));
+            };
+            const __m256i p0L = gather(_mm_unpacklo_epi64(a0, b0));
+            const __m256i p0H = gather(_mm_unpackhi_epi64(a0, b0));
+            const __m256i p1L = gather(_mm_unpacklo_epi64(a1, b1));
+            const __m256i p1H = gather(_mm_unpackhi_epi64(a1, b1));
+            any = _mm256_or_si256(_mm256_or_si256(p0L, p0H), _mm256_or_si256(p1L, p1H));
+            t00L = _mm256_unpacklo_epi8(p0L, zero), t10L = _mm256_unpackhi_epi8(p0L, zero);
+            t00H = _mm256_unpacklo_epi8(p0H, zero), t10H = _mm256_unpackhi_epi8(p0H, zero);
+            t01L = _mm256_unpacklo_epi8(p1L, zero), t11L = _mm256_unpackhi_epi8(p1L, zero);
+            t01H = _mm256_unpacklo_epi8(p1H, zero), t11H = _mm256_unpackhi_epi8(p1H, zero);
+        } else {
+            // At the source's last column the second texel is the first again; an 8-byte read
+            // there would reach past the rect (past the pixels, on the last row).
+            const __m256i g00 = _mm256_i32gather_epi32(texels, i0, 4);
+            const __m256i g10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu1), 4);
+            const __m256i g01 = _mm256_i32gather_epi32(texels, i1, 4);
+            const __m256i g11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu1), 4);
+            any = _mm256_or_si256(_mm256_or_si256(g00, g10), _mm256_or_si256(g01, g11));
+            t00L = _mm256_unpacklo_epi8(g00, zero), t00H = _mm256_unpackhi_epi8(g00, zero);
+            t10L = _mm256_unpacklo_epi8(g10, zero), t10H = _mm256_unpackhi_epi8(g10, zero);
+            t01L = _mm256_unpacklo_epi8(g01, zero), t01H = _mm256_unpackhi_epi8(g01, zero);
+            t11L = _mm256_unpacklo_epi8(g11, zero), t11H = _mm256_unpackhi_epi8(g11, zero);
+        }
         if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero))) &
              0x88888888u) == 0x88888888u)
             continue;
-        // 16-bit lanes hold pixels 0, 1 | 4, 5 ("low") and 2, 3 | 6, 7 ("high"): the unpacks
-        // work within each 128-bit half, and the final pack puts them back in order.
         const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), low8);
         const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), low8);
         const __m256i fu2 = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
@@ -522,14 +551,8 @@ KOVA_AVX2 int CopyRowEight(const CopySource& c, std::uint32_t* row, int count, i
             return _mm256_xor_si256(
                 _mm256_add_epi16(_mm256_mullo_epi16(t0, gu), _mm256_mullo_epi16(t1, wu)), offset);
         };
-        const __m256i aL =
-            alongU(_mm256_unpacklo_epi8(g00, zero), _mm256_unpacklo_epi8(g10, zero), guL, fuL);
-        const __m256i aH =
-            alongU(_mm256_unpackhi_epi8(g00, zero), _mm256_unpackhi_epi8(g10, zero), guH, fuH);
-        const __m256i bL =
-            alongU(_mm256_unpacklo_epi8(g01, zero), _mm256_unpacklo_epi8(g11, zero), guL, fuL);
-        const __m256i bH =
-            alongU(_mm256_unpackhi_epi8(g01, zero), _mm256_unpackhi_epi8(g11, zero), guH, fuH);
+        const __m256i aL = alongU(t00L, t10L, guL, fuL), aH = alongU(t00H, t10H, guH, fuH);
+        const __m256i bL = alongU(t01L, t11L, guL, fuL), bH = alongU(t01H, t11H, guH, fuH);
         const __m256i wv =
             _mm256_or_si256(_mm256_sub_epi32(k256x32, fv), _mm256_slli_epi32(fv, 16));
         auto alongV = [&](__m256i ab, __m256i w) KOVA_AVX2 {
