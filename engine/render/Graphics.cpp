@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,6 +118,7 @@ struct State {
     bool scaledCopies = true;
     bool directCopies = true;
     detail::CopySteps copySteps = detail::CopySteps::Eight;
+    bool directRuns = true;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -582,14 +585,47 @@ bool HasAvx2() {
 }
 #endif
 
-void RunDirectCopy(const Op& op) {
-    State& s = S();
+// A direct draw made ready: the target rows it reaches and the work of any range of them, so that
+// a run of direct draws can share its rows out as one.
+struct DirectRows {
+    int y0 = 0, y1 = 0;
+    long long pixels = 0;                        // covered, to judge whether sharing out pays
+    std::function<void(int from, int to)> rows;  // target rows [from, to), within [y0, y1)
+};
+
+// Rows are independent: a large run shares them out, a small one is not worth the hand-off. Each
+// part takes every draw of the run in order, so each pixel sees them one after another, as drawn
+// alone.
+void RunRowsTogether(const std::vector<DirectRows>& run) {
+    if (run.empty()) return;
+    // Draws sent before it land first: they are under it.
+    SDL_RenderFlush(S().renderer);
+    int y0 = run.front().y0, y1 = run.front().y1;
+    long long pixels = 0;
+    for (const DirectRows& r : run) {
+        y0 = std::min(y0, r.y0), y1 = std::max(y1, r.y1);
+        pixels += r.pixels;
+    }
+    auto part = [&](int from, int to) {
+        for (const DirectRows& r : run) {
+            const int a = std::max(r.y0, y0 + from), b = std::min(r.y1, y0 + to);
+            if (a < b) r.rows(a, b);
+        }
+    };
+    if (pixels >= kParallelPixels)
+        detail::ForRowParts(y1 - y0, part);
+    else
+        part(0, y1 - y0);
+}
+
+// False when it covers nothing.
+bool PrepareDirectCopy(const Op& op, DirectRows& out) {
+    const State& s = S();
     SDL_Surface* target = s.pixels;
     const Texture* tex = op.source;
-    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return;
+    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return false;
     const float dx = op.dst[0], dy = op.dst[1], dw = op.dst[2], dh = op.dst[3];
-    if (dw <= 0 || dh <= 0) return;
-    SDL_RenderFlush(s.renderer);
+    if (dw <= 0 || dh <= 0) return false;
     const std::vector<std::uint8_t>& src = tex->pixels();
     const int tw = tex->width();
     const int sw = op.rect[2], sh = op.rect[3];
@@ -625,7 +661,8 @@ void RunDirectCopy(const Op& op) {
     const size_t stride = static_cast<size_t>(tw) * 4;
     constexpr float kOne = 65536.f;
     const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
-    if (x1 <= x0 || y1 <= y0) return;
+    if (x1 <= x0 || y1 <= y0) return false;
+    const bool grey = op.grey;
 #if defined(__SSE2__)
     const bool wide = s.copySteps != detail::CopySteps::One;
     const CopySource sampled{base, stride, sw, sh, maxU, maxV, mr, mg, mb, ma, op.grey, add};
@@ -633,8 +670,11 @@ void RunDirectCopy(const Op& op) {
 #if defined(KOVA_COPY_AVX2)
     const bool eight = s.copySteps == detail::CopySteps::Eight && HasAvx2();
 #endif
-    auto rows = [&](int from, int to) {
-        for (int y = y0 + from; y < y0 + to; ++y) {
+    out.y0 = y0;
+    out.y1 = y1;
+    out.pixels = static_cast<long long>(x1 - x0) * (y1 - y0);
+    out.rows = [=](int from, int to) {
+        for (int y = from; y < to; ++y) {
             const float yc = static_cast<float>(y) + 0.5f - cy;
             float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
             // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
@@ -683,7 +723,7 @@ void RunDirectCopy(const Op& op) {
                 const unsigned sa = mix(3) * ma / 255;
                 if (sa == 0) continue;
                 unsigned r = mix(0), g = mix(1), b = mix(2);
-                if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
                 const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
                 const std::uint32_t d = row[x];
                 unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
@@ -702,11 +742,12 @@ void RunDirectCopy(const Op& op) {
             }
         }
     };
-    // Rows are independent: a large draw shares them out, a small one is not worth the hand-off.
-    if ((x1 - x0) * (y1 - y0) >= kParallelPixels)
-        detail::ForRowParts(y1 - y0, rows);
-    else
-        rows(0, y1 - y0);
+    return true;
+}
+
+void RunDirectCopy(const Op& op) {
+    std::vector<DirectRows> run(1);
+    if (PrepareDirectCopy(op, run[0])) RunRowsTogether(run);
 }
 
 #if defined(__SSE2__)
@@ -750,100 +791,139 @@ int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb,
 }
 #endif
 
+// Stretched copies held locked for reading while a run of direct draws is drawn, each once.
+class LockedCopies {
+  public:
+    LockedCopies() = default;
+    LockedCopies(const LockedCopies&) = delete;
+    LockedCopies& operator=(const LockedCopies&) = delete;
+    ~LockedCopies() {
+        for (const Entry& e : locked_) SDL_UnlockTexture(e.texture);
+    }
+    [[nodiscard]] bool Lock(SDL_Texture* texture, const std::uint8_t*& pixels, int& pitch) {
+        for (const Entry& e : locked_)
+            if (e.texture == texture) {
+                pixels = e.pixels, pitch = e.pitch;
+                return true;
+            }
+        void* p = nullptr;
+        if (SDL_LockTexture(texture, nullptr, &p, &pitch) != 0) return false;
+        pixels = static_cast<const std::uint8_t*>(p);
+        locked_.push_back({texture, pixels, pitch});
+        return true;
+    }
+
+  private:
+    struct Entry {
+        SDL_Texture* texture;
+        const std::uint8_t* pixels;
+        int pitch;
+    };
+    std::vector<Entry> locked_;
+};
+
+enum class Prepared { Nothing, Ready, Failed };
+
 // A tinted or faded copy at its own size (or from its stretched copy), or an additive one, written
 // straight into a software target. The renderer's blitter for these works a channel at a time with
 // every product divided by 255 rounding down; this loop does the same arithmetic, so the pixels
 // are the same, and shares the rows of a large copy with the row workers. Untinted blended copies
 // stay with the renderer, whose blitter for them is fast and rounds its own way.
-// False when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
-bool RunDirectBlit(const Op& op) {
-    State& s = S();
+// Failed when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
+Prepared PrepareDirectBlit(const Op& op, DirectRows& out, LockedCopies& locks) {
+    const State& s = S();
     SDL_Surface* target = s.pixels;
-    if (!target || !op.source) return false;
+    if (!target || !op.source) return Prepared::Failed;
     const std::uint8_t* src = nullptr;
     int pitch = 0;
     // Byte offsets of red, green, blue and alpha in a source pixel.
     int ri = 0, gi = 1, bi = 2, ai = 3;
-    bool locked = false;
     std::vector<std::uint32_t> constantRow;
     if (op.constant) {
-        if ((op.constantPixel >> 24) * op.color[3] / 255 == 0) return true;  // adds nothing
+        if ((op.constantPixel >> 24) * op.color[3] / 255 == 0)
+            return Prepared::Nothing;  // adds nothing
         // One row of the stretched part, read again for every row.
         constantRow.assign(static_cast<size_t>(op.rect[2]), op.constantPixel);
-        src = reinterpret_cast<const std::uint8_t*>(constantRow.data());
         pitch = 0;
         ri = 2, bi = 0;
     } else if (op.fromStretchedCopy) {
-        void* p = nullptr;
-        if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return false;
-        locked = true;
-        src = static_cast<const std::uint8_t*>(p);
+        if (!locks.Lock(op.texture, src, pitch)) return Prepared::Failed;
         // ARGB8888 in memory: blue, green, red, alpha.
         ri = 2, bi = 0;
     } else {
         src = op.source->pixels().data();
         pitch = op.source->width() * 4;
     }
-    SDL_RenderFlush(s.renderer);
     SDL_Rect d{static_cast<int>(op.dst[0]), static_cast<int>(op.dst[1]), op.rect[2], op.rect[3]};
     SDL_Rect visible;
     const SDL_Rect bounds{0, 0, target->w, target->h};
     const SDL_Rect clip{op.clip[0], op.clip[1], op.clip[2], op.clip[3]};
-    if (SDL_IntersectRect(&d, &clip, &visible) && SDL_IntersectRect(&visible, &bounds, &visible)) {
-        const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
-        const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
-        const bool add = op.blend == SDL_BLENDMODE_ADD,
-                   grey = op.grey && !op.fromStretchedCopy && !op.constant;
-        const bool argb = op.fromStretchedCopy || op.constant;
-        auto rows = [&](int from, int to) {
-            for (int y = from; y < to; ++y) {
-                const std::uint8_t* in =
-                    src + static_cast<size_t>(sy + y) * pitch + static_cast<size_t>(sx) * 4;
-                auto* out = reinterpret_cast<std::uint32_t*>(
-                    static_cast<std::uint8_t*>(target->pixels) +
-                    static_cast<size_t>(visible.y + y) * target->pitch +
-                    static_cast<size_t>(visible.x) * 4);
-                int x = 0;
+    if (!SDL_IntersectRect(&d, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &visible))
+        return Prepared::Nothing;
+    const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
+    const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
+    const bool add = op.blend == SDL_BLENDMODE_ADD,
+               grey = op.grey && !op.fromStretchedCopy && !op.constant;
+    const bool argb = op.fromStretchedCopy || op.constant;
+    const std::array<std::uint8_t, 4> color = op.color;
+    const bool constant = op.constant;
+    out.y0 = visible.y;
+    out.y1 = visible.y + visible.h;
+    out.pixels = static_cast<long long>(visible.w) * visible.h;
+    // The constant row goes with the rows' work, which may run after this returns.
+    out.rows = [=, constantRow = std::move(constantRow)](int from, int to) {
+        const std::uint8_t* pixels =
+            constant ? reinterpret_cast<const std::uint8_t*>(constantRow.data()) : src;
+        for (int y = from - visible.y; y < to - visible.y; ++y) {
+            const std::uint8_t* in =
+                pixels + static_cast<size_t>(sy + y) * pitch + static_cast<size_t>(sx) * 4;
+            auto* row = reinterpret_cast<std::uint32_t*>(
+                static_cast<std::uint8_t*>(target->pixels) +
+                static_cast<size_t>(visible.y + y) * target->pitch +
+                static_cast<size_t>(visible.x) * 4);
+            int x = 0;
 #if defined(__SSE2__)
-                if (!grey) {
-                    x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(out), visible.w, argb, add,
-                                    op.color);
-                    in += static_cast<size_t>(x) * 4;
-                }
-#endif
-                for (; x < visible.w; ++x, in += 4) {
-                    unsigned sa = in[ai] * ma / 255;
-                    if (sa == 0) continue;
-                    unsigned r = in[ri], g = in[gi], b = in[bi];
-                    if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
-                    r = r * mr / 255 * sa / 255;
-                    g = g * mg / 255 * sa / 255;
-                    b = b * mb / 255 * sa / 255;
-                    const std::uint32_t px = out[x];
-                    unsigned dr = (px >> 16) & 255, dg = (px >> 8) & 255, db = px & 255,
-                             da = px >> 24;
-                    if (add) {
-                        dr = std::min(255u, dr + r);
-                        dg = std::min(255u, dg + g);
-                        db = std::min(255u, db + b);
-                    } else {
-                        const unsigned inv = 255 - sa;
-                        dr = r + inv * dr / 255;
-                        dg = g + inv * dg / 255;
-                        db = b + inv * db / 255;
-                        da = sa + inv * da / 255;
-                    }
-                    out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
-                }
+            if (!grey) {
+                x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(row), visible.w, argb, add,
+                                color);
+                in += static_cast<size_t>(x) * 4;
             }
-        };
-        if (visible.w * visible.h >= kParallelPixels)
-            detail::ForRowParts(visible.h, rows);
-        else
-            rows(0, visible.h);
-    }
-    if (locked) SDL_UnlockTexture(op.texture);
-    return true;
+#endif
+            for (; x < visible.w; ++x, in += 4) {
+                unsigned sa = in[ai] * ma / 255;
+                if (sa == 0) continue;
+                unsigned r = in[ri], g = in[gi], b = in[bi];
+                if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                r = r * mr / 255 * sa / 255;
+                g = g * mg / 255 * sa / 255;
+                b = b * mb / 255 * sa / 255;
+                const std::uint32_t px = row[x];
+                unsigned dr = (px >> 16) & 255, dg = (px >> 8) & 255, db = px & 255, da = px >> 24;
+                if (add) {
+                    dr = std::min(255u, dr + r);
+                    dg = std::min(255u, dg + g);
+                    db = std::min(255u, db + b);
+                } else {
+                    const unsigned inv = 255 - sa;
+                    dr = r + inv * dr / 255;
+                    dg = g + inv * dg / 255;
+                    db = b + inv * db / 255;
+                    da = sa + inv * da / 255;
+                }
+                row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            }
+        }
+    };
+    return Prepared::Ready;
+}
+
+// False when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
+bool RunDirectBlit(const Op& op) {
+    LockedCopies locks;
+    std::vector<DirectRows> run(1);
+    const Prepared p = PrepareDirectBlit(op, run[0], locks);
+    if (p == Prepared::Ready) RunRowsTogether(run);
+    return p != Prepared::Failed;
 }
 
 bool sendFailedLogged = false;
@@ -914,11 +994,50 @@ void Send(const Op& op) {
     }
 }
 
+bool IsDirectDraw(const Op& op) {
+    return op.kind == Op::Kind::DirectCopy || op.kind == Op::Kind::DirectBlit;
+}
+
+// Consecutive direct draws (a board of slightly turned pieces, a burst of faded sparks) are
+// drawn as one run: together they are worth sharing out over the row workers where each alone
+// is too small. A blit that must go to the renderer ends the run before it and is sent in turn.
+void SendDirectRun(size_t begin, size_t end) {
+    const State& s = S();
+    LockedCopies locks;
+    std::vector<DirectRows> run;
+    for (size_t i = begin; i < end; ++i) {
+        const Op& op = s.ops[i];
+        DirectRows rows;
+        const Prepared p = op.kind == Op::Kind::DirectCopy
+                               ? (PrepareDirectCopy(op, rows) ? Prepared::Ready : Prepared::Nothing)
+                               : PrepareDirectBlit(op, rows, locks);
+        if (p == Prepared::Ready) {
+            run.push_back(std::move(rows));
+        } else if (p == Prepared::Failed) {
+            RunRowsTogether(run);
+            run.clear();
+            Op copy = op;
+            copy.kind = Op::Kind::Copy;
+            Send(copy);
+        }
+    }
+    RunRowsTogether(run);
+}
+
 // Sends the ops not sent yet.
 void SendPending() {
     State& s = S();
     if (!s.renderer) return;
-    for (; s.replayed < s.ops.size(); ++s.replayed) Send(s.ops[s.replayed]);
+    while (s.replayed < s.ops.size()) {
+        size_t end = s.replayed;
+        while (s.directRuns && end < s.ops.size() && IsDirectDraw(s.ops[end])) ++end;
+        if (end - s.replayed < 2) {
+            Send(s.ops[s.replayed++]);
+            continue;
+        }
+        SendDirectRun(s.replayed, end);
+        s.replayed = end;
+    }
 }
 
 bool SameAsLastFrame() {
@@ -1535,6 +1654,11 @@ void SetCopySteps(CopySteps widest) {
     // The same ops then draw by another path: the surface must not count as drawn already.
     if (S().copySteps != widest) S().haveLast = false;
     S().copySteps = widest;
+}
+
+void SetDirectRuns(bool on) {
+    if (S().directRuns != on) S().haveLast = false;
+    S().directRuns = on;
 }
 
 bool EightPixelCopySteps() {

@@ -30,6 +30,9 @@ enum class CopySteps { One, Two, Eight };
 void SetCopySteps(CopySteps widest);
 // The processor has what eight-pixel steps need.
 bool EightPixelCopySteps();
+// Off: each direct draw is drawn alone, not with the direct draws next to it as one run (to
+// compare the two).
+void SetDirectRuns(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

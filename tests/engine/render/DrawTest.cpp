@@ -1194,5 +1194,77 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
     EXPECT_EQ(eightDiffer, 0u) << eightDiffer << " of " << drawn << " drawn pixels differ";
 }
 
+// Consecutive direct draws are drawn as one run whose rows are shared out together; each pixel
+// must come out as with the draws drawn one at a time: overlapping turned sprites, tinted, faded,
+// grey and additive blits at their own size and from stretched copies, clipped and past the edges.
+TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
+    const int w = 41, h = 37;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 23 + y * 3);
+            p[1] = static_cast<std::uint8_t>(y * 41 + x * 5);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 9);
+            p[3] = (x + y) % 13 == 0 ? 0 : static_cast<std::uint8_t>(x * 11 + y * 19 + 40);
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr background = Solid(8, 8, {0.35f, 0.55f, 0.25f, 1});
+    ASSERT_NE(art, nullptr);
+    auto sprite = Sprite::Create(art);
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    auto frame = [&](bool runs) {
+        detail::SetDirectRuns(runs);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            // A dense board of sprites overlapping their neighbours, each kind after another.
+            for (int i = 0; i < 180; ++i) {
+                const Vector2 at{-10.f + static_cast<float>(i % 15) * 52.3f,
+                                 -15.f + static_cast<float>(i / 15) * 111.7f};
+                const Material* m = i % 5 == 1 ? additive.get() : i % 5 == 3 ? grey.get() : nullptr;
+                const Color c{1, i % 3 == 0 ? 0.6f : 1.f, 1, i % 4 == 0 ? 0.7f : 1.f};
+                if (i % 6 == 4) {
+                    // At its own size and tinted: a direct blit.
+                    Graphics::DrawTexture(art.get(), {at.x, at.y, 41, 37}, {1, 0.8f, 0.6f, 0.8f},
+                                          {}, {0, 0, 1, 1}, m);
+                } else if (i % 6 == 5) {
+                    // Stretched and tinted, inside the surface: a blit from its stretched copy.
+                    Graphics::DrawTexture(art.get(), {at.x + 20, at.y + 20, 60, 50},
+                                          {0.9f, 0.9f, 1, 0.6f}, {}, {0, 0, 1, 1}, m);
+                } else {
+                    SpriteDraw d;
+                    d.sprite = sprite.get();
+                    d.rect = {-35, -31, 70, 62};
+                    d.transform = Matrix2D::TRS(at, i % 2 ? 0.7f : -33.f * static_cast<float>(i));
+                    d.color = c;
+                    d.material = m;
+                    Graphics::DrawSprite(d);
+                }
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // stretched copies are made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    const TexturePtr together = frame(true);
+    const TexturePtr alone = frame(false);
+    detail::SetDirectRuns(true);
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(alone, nullptr);
+    ASSERT_EQ(together->pixels().size(), alone->pixels().size());
+    const Color bare = alone->GetPixel(715, 5);
+    size_t differ = 0, drawn = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
+            if (std::memcmp(&together->pixels()[i], &alone->pixels()[i], 4) != 0) ++differ;
+            if (alone->GetPixel(x, y) != bare) ++drawn;
+        }
+    EXPECT_GT(drawn, 300000u);
+    EXPECT_EQ(differ, 0u) << differ << " of " << drawn << " drawn pixels differ";
+}
+
 }  // namespace
 }  // namespace render_tests
