@@ -1196,7 +1196,8 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
 
 // Consecutive direct draws are drawn as one run whose rows are shared out together; each pixel
 // must come out as with the draws drawn one at a time: overlapping turned sprites, tinted, faded,
-// grey and additive blits at their own size and from stretched copies, clipped and past the edges.
+// grey and additive blits at their own size, from stretched copies and of one colour stretched,
+// clipped and past the edges.
 TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
     const int w = 41, h = 37;
     std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -1212,6 +1213,7 @@ TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
     TexturePtr background = Solid(8, 8, {0.35f, 0.55f, 0.25f, 1});
     ASSERT_NE(art, nullptr);
     auto sprite = Sprite::Create(art);
+    TexturePtr veil = Solid(4, 4, {0.9f, 0.3f, 0.6f, 0.8f});
     const auto additive = Material::Additive();
     const auto grey = Material::Grey();
     auto frame = [&](bool runs) {
@@ -1227,6 +1229,10 @@ TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
                 if (i % 6 == 4) {
                     // At its own size and tinted: a direct blit.
                     Graphics::DrawTexture(art.get(), {at.x, at.y, 41, 37}, {1, 0.8f, 0.6f, 0.8f},
+                                          {}, {0, 0, 1, 1}, m);
+                } else if (i % 12 == 11) {
+                    // A part of one colour stretched and tinted: blended as that colour.
+                    Graphics::DrawTexture(veil.get(), {at.x, at.y, 90, 70}, {1, 0.7f, 0.9f, 0.5f},
                                           {}, {0, 0, 1, 1}, m);
                 } else if (i % 6 == 5) {
                     // Stretched and tinted, inside the surface: a blit from its stretched copy.
