@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight-pixel steps for direct copies, built for AVX2 and used where the processor has it.
+#define KOVA_COPY_AVX2 1
+#include <immintrin.h>
 #endif
 
 #include "engine/core/Engine.h"
@@ -109,6 +117,8 @@ struct State {
     SDL_Rect clipPixels{0, 0, 0, 0};  // the clip in target pixels (the whole target unclipped)
     bool scaledCopies = true;
     bool directCopies = true;
+    detail::CopySteps copySteps = detail::CopySteps::Eight;
+    bool directRuns = true;
     // The frame's renderer calls, kept until the end of the frame: a frame whose calls are the
     // last frame's, with no texture changed, is on the surface already and is not drawn again.
     std::vector<Op> ops, lastOps;
@@ -292,14 +302,330 @@ void NarrowSpan(float a, float b, float lo, float hi, float& from, float& to) {
 // Covered pixels from which a direct copy shares its rows with the row workers.
 constexpr int kParallelPixels = 128 * 128;
 
-void RunDirectCopy(const Op& op) {
-    State& s = S();
+// What a direct copy's row needs to sample its source and blend into the target.
+struct CopySource {
+    const std::uint8_t* base;  // the source rect's first texel (RGBA bytes)
+    size_t stride;
+    int sw, sh;      // the source rect's size in texels
+    int maxU, maxV;  // the last texel's coordinates, 16.16
+    unsigned mr, mg, mb, ma;
+    bool grey, add;
+};
+
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, for x <= 255 * 255.
+__m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+__m128i LoadTexel(const std::uint8_t* p) {
+    int t;
+    std::memcpy(&t, p, 4);
+    return _mm_cvtsi32_si128(t);
+}
+
+// RunDirectCopy's pixel arithmetic on two pixels a step (16-bit lanes), bit for bit the same as
+// its scalar loop. The bilinear mix runs along u first, which stays within 16 bits, then along v
+// with pmaddwd on values moved down by 32768 (the v weights always add up to 256, so the offset
+// comes back as a constant). Starts at `u`, `v` and steps them as it goes; returns the pixels
+// done, the rest are left to the caller.
+int CopyRowWide(const CopySource& c, std::uint32_t* row, int count, int& u, int& v, int du,
+                int dv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i offset = _mm_set1_epi16(static_cast<short>(0x8000));
+    // 2^23 gives back the offset (32768 times the weights' 256), 32768 rounds the >> 16.
+    const __m128i roundBack = _mm_set1_epi32((1 << 23) + 32768);
+    // Lanes are in the target's order from the mix on: blue, green, red, alpha.
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(c.mb), static_cast<short>(c.mg),
+                                        static_cast<short>(c.mr), 0, static_cast<short>(c.mb),
+                                        static_cast<short>(c.mg), static_cast<short>(c.mr), 0);
+    const __m128i alphaMod = _mm_set1_epi16(static_cast<short>(c.ma));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i opaqueAlpha = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i greyWeights = _mm_setr_epi16(114, 587, 299, 0, 114, 587, 299, 0);
+    const __m128i greyRound = _mm_set1_epi32(500);
+    // n / 1000 for n <= 255500 as (n >> 3) * 33555 >> 22, exact over that range.
+    const __m128i by125 = _mm_set1_epi16(static_cast<short>(33555));
+    struct Taps {
+        __m128i t00, t10, t01, t11;
+        int fu, fv;
+    };
+    auto taps = [&](int pu, int pv) {
+        const int cu = std::clamp(pu, 0, c.maxU), cv = std::clamp(pv, 0, c.maxV);
+        const int iu = cu >> 16, iv = cv >> 16;
+        const int iu1 = std::min(iu + 1, c.sw - 1), iv1 = std::min(iv + 1, c.sh - 1);
+        const std::uint8_t* r0 = c.base + static_cast<size_t>(iv) * c.stride;
+        const std::uint8_t* r1 = c.base + static_cast<size_t>(iv1) * c.stride;
+        return Taps{LoadTexel(r0 + iu * 4),  LoadTexel(r0 + iu1 * 4), LoadTexel(r1 + iu * 4),
+                    LoadTexel(r1 + iu1 * 4), (cu >> 8) & 255,         (cv >> 8) & 255};
+    };
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const Taps p = taps(u, v), q = taps(u + du, v + dv);
+        u += 2 * du;
+        v += 2 * dv;
+        // Both pixels in one register: p's texel in the low half, q's in the high half.
+        __m128i t00 = _mm_unpacklo_epi32(p.t00, q.t00), t10 = _mm_unpacklo_epi32(p.t10, q.t10);
+        __m128i t01 = _mm_unpacklo_epi32(p.t01, q.t01), t11 = _mm_unpacklo_epi32(p.t11, q.t11);
+        // No texel with any alpha: neither pixel changes.
+        const __m128i any = _mm_or_si128(_mm_or_si128(t00, t10), _mm_or_si128(t01, t11));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & 0x88) == 0x88) continue;
+        t00 = _mm_unpacklo_epi8(t00, zero);
+        t10 = _mm_unpacklo_epi8(t10, zero);
+        t01 = _mm_unpacklo_epi8(t01, zero);
+        t11 = _mm_unpacklo_epi8(t11, zero);
+        __m128i fu = _mm_cvtsi32_si128(p.fu | (q.fu << 16));
+        fu = _mm_unpacklo_epi16(fu, fu);
+        fu = _mm_unpacklo_epi32(fu, fu);
+        const __m128i gu = _mm_sub_epi16(k256, fu);
+        // (256 - fu) * t0 + fu * t1 <= 256 * 255: exact in 16 bits.
+        const __m128i a = _mm_xor_si128(
+            _mm_add_epi16(_mm_mullo_epi16(t00, gu), _mm_mullo_epi16(t10, fu)), offset);
+        const __m128i b = _mm_xor_si128(
+            _mm_add_epi16(_mm_mullo_epi16(t01, gu), _mm_mullo_epi16(t11, fu)), offset);
+        const __m128i wp = _mm_set1_epi32((256 - p.fv) | (p.fv << 16));
+        const __m128i wq = _mm_set1_epi32((256 - q.fv) | (q.fv << 16));
+        const __m128i mp = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), wp), roundBack), 16);
+        const __m128i mq = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), wq), roundBack), 16);
+        // The mixed colours, red and blue swapped into the target's order.
+        __m128i m = _mm_packs_epi32(mp, mq);
+        m = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 0, 1, 2)),
+                                _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i sa = Div255(
+            _mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                _MM_SHUFFLE(3, 3, 3, 3)),
+                            alphaMod));
+        if (c.grey) {
+            __m128i n = _mm_madd_epi16(m, greyWeights);
+            n = _mm_add_epi32(n, _mm_shuffle_epi32(n, _MM_SHUFFLE(2, 3, 0, 1)));
+            n = _mm_srli_epi32(_mm_add_epi32(n, greyRound), 3);
+            n = _mm_packs_epi32(n, n);  // p, p, q, q, p, p, q, q
+            n = _mm_srli_epi16(_mm_mulhi_epu16(n, by125), 6);
+            n = _mm_unpacklo_epi32(n, n);  // p four times, q four times
+            m = _mm_or_si128(_mm_and_si128(alphaLanes, m), _mm_andnot_si128(alphaLanes, n));
+        }
+        // The tint's alpha lanes are 0: the alpha lanes hold nothing from here.
+        const __m128i s = Div255(_mm_mullo_epi16(m, tint));
+        const __m128i d =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+        __m128i out;
+        if (c.add) {
+            out = _mm_min_epi16(_mm_add_epi16(d, Div255(_mm_mullo_epi16(s, sa))), all255);
+        } else {
+            // 255 in the source's alpha lanes makes (255 * sa + da * inv) / 255, which is
+            // sa + da * inv / 255.
+            out = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, opaqueAlpha), sa),
+                                       _mm_mullo_epi16(d, _mm_sub_epi16(all255, sa))));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(out, out));
+    }
+    return x;
+}
+#endif
+
+#if defined(KOVA_COPY_AVX2)
+#define KOVA_AVX2 __attribute__((target("avx2")))
+
+KOVA_AVX2 inline __m256i Div255x8(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Colour after the mix, as CopyRowWide: `m` the mixed texels and `d` the target's pixels, two
+// pixels to each 128-bit half, in 16-bit lanes.
+KOVA_AVX2 inline __m256i FinishEight(const CopySource& c, __m256i m, __m256i d) {
+    const __m256i all255 = _mm256_set1_epi16(255);
+    // Red and blue swapped into the target's order; alpha spread over its pixel's lanes.
+    const __m256i toTarget = _mm256_setr_epi8(4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15,
+                                              4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15);
+    const __m256i spreadAlpha =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    m = _mm256_shuffle_epi8(m, toTarget);
+    const __m256i sa = Div255x8(_mm256_mullo_epi16(_mm256_shuffle_epi8(m, spreadAlpha),
+                                                   _mm256_set1_epi16(static_cast<short>(c.ma))));
+    const __m256i alphaLanes =
+        _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    if (c.grey) {
+        const __m256i weights = _mm256_setr_epi16(114, 587, 299, 0, 114, 587, 299, 0, 114, 587, 299,
+                                                  0, 114, 587, 299, 0);
+        __m256i n = _mm256_madd_epi16(m, weights);
+        n = _mm256_add_epi32(n, _mm256_shuffle_epi32(n, _MM_SHUFFLE(2, 3, 0, 1)));
+        n = _mm256_srli_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(500)), 3);
+        n = _mm256_packs_epi32(n, n);
+        n = _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(static_cast<short>(33555))),
+                              6);
+        n = _mm256_unpacklo_epi32(n, n);
+        m = _mm256_or_si256(_mm256_and_si256(alphaLanes, m), _mm256_andnot_si256(alphaLanes, n));
+    }
+    const short r = static_cast<short>(c.mr), g = static_cast<short>(c.mg),
+                b = static_cast<short>(c.mb);
+    const __m256i tint = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+    const __m256i sc = Div255x8(_mm256_mullo_epi16(m, tint));
+    if (c.add)
+        return _mm256_min_epi16(_mm256_add_epi16(d, Div255x8(_mm256_mullo_epi16(sc, sa))), all255);
+    const __m256i opaque = _mm256_and_si256(alphaLanes, all255);
+    return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sc, opaque), sa),
+                                     _mm256_mullo_epi16(d, _mm256_sub_epi16(all255, sa))));
+}
+
+// CopyRowWide's arithmetic on eight pixels a step, the texels gathered from their coordinates
+// worked out eight at a time.
+KOVA_AVX2 int CopyRowEight(const CopySource& c, std::uint32_t* row, int count, int& u, int& v,
+                           int du, int dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Wrapping as the one-at-a-time loop's additions do.
+    __m256i uu =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i vv =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<unsigned>(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<unsigned>(dv) * 8u));
+    const __m256i maxU = _mm256_set1_epi32(c.maxU), maxV = _mm256_set1_epi32(c.maxV);
+    const __m256i lastU = _mm256_set1_epi32(c.sw - 1), lastV = _mm256_set1_epi32(c.sh - 1);
+    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+    const __m256i texelsPerRow = _mm256_set1_epi32(static_cast<int>(c.stride / 4));
+    const __m256i k256 = _mm256_set1_epi16(256), k256x32 = _mm256_set1_epi32(256);
+    const __m256i offset = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i roundBack = _mm256_set1_epi32((1 << 23) + 32768);
+    const int* texels = reinterpret_cast<const int*>(c.base);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(uu, zero), maxU);
+        const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(vv, zero), maxV);
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+        const __m256i iu = _mm256_srli_epi32(cu, 16), iv = _mm256_srli_epi32(cv, 16);
+        const __m256i iu1 = _mm256_min_epi32(_mm256_add_epi32(iu, one), lastU);
+        const __m256i iv1 = _mm256_min_epi32(_mm256_add_epi32(iv, one), lastV);
+        const __m256i r0 = _mm256_mullo_epi32(iv, texelsPerRow);
+        const __m256i r1 = _mm256_mullo_epi32(iv1, texelsPerRow);
+        // 16-bit lanes hold pixels 0, 1 | 4, 5 ("low") and 2, 3 | 6, 7 ("high"): the unpacks
+        // work within each 128-bit half, and the final pack puts them back in order.
+        __m256i t00L, t00H, t10L, t10H, t01L, t01H, t11L, t11H, any;
+        const __m256i i0 = _mm256_add_epi32(r0, iu), i1 = _mm256_add_epi32(r1, iu);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(lastU, iu)) == -1) {
+            // Each pixel's two texels along u are neighbours: one 8-byte read gets both.
+            const long long* pairs = reinterpret_cast<const long long*>(c.base);
+            const __m128i a0 = _mm256_castsi256_si128(i0), b0 = _mm256_extracti128_si256(i0, 1);
+            const __m128i a1 = _mm256_castsi256_si128(i1), b1 = _mm256_extracti128_si256(i1, 1);
+            // Pixels 0, 1, 4, 5 and 2, 3, 6, 7; each pair of texels sorted into t0s then t1s.
+            auto gather = [&](__m128i idx) KOVA_AVX2 {
+                return _mm256_shuffle_epi32(_mm256_i32gather_epi64(pairs, idx, 4),
+                                            _MM_SHUFFLE(3, 1, 2, 0));
+            };
+            const __m256i p0L = gather(_mm_unpacklo_epi64(a0, b0));
+            const __m256i p0H = gather(_mm_unpackhi_epi64(a0, b0));
+            const __m256i p1L = gather(_mm_unpacklo_epi64(a1, b1));
+            const __m256i p1H = gather(_mm_unpackhi_epi64(a1, b1));
+            any = _mm256_or_si256(_mm256_or_si256(p0L, p0H), _mm256_or_si256(p1L, p1H));
+            t00L = _mm256_unpacklo_epi8(p0L, zero), t10L = _mm256_unpackhi_epi8(p0L, zero);
+            t00H = _mm256_unpacklo_epi8(p0H, zero), t10H = _mm256_unpackhi_epi8(p0H, zero);
+            t01L = _mm256_unpacklo_epi8(p1L, zero), t11L = _mm256_unpackhi_epi8(p1L, zero);
+            t01H = _mm256_unpacklo_epi8(p1H, zero), t11H = _mm256_unpackhi_epi8(p1H, zero);
+        } else {
+            // At the source's last column the second texel is the first again; an 8-byte read
+            // there would reach past the rect (past the pixels, on the last row).
+            const __m256i g00 = _mm256_i32gather_epi32(texels, i0, 4);
+            const __m256i g10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, iu1), 4);
+            const __m256i g01 = _mm256_i32gather_epi32(texels, i1, 4);
+            const __m256i g11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, iu1), 4);
+            any = _mm256_or_si256(_mm256_or_si256(g00, g10), _mm256_or_si256(g01, g11));
+            t00L = _mm256_unpacklo_epi8(g00, zero), t00H = _mm256_unpackhi_epi8(g00, zero);
+            t10L = _mm256_unpacklo_epi8(g10, zero), t10H = _mm256_unpackhi_epi8(g10, zero);
+            t01L = _mm256_unpacklo_epi8(g01, zero), t01H = _mm256_unpackhi_epi8(g01, zero);
+            t11L = _mm256_unpacklo_epi8(g11, zero), t11H = _mm256_unpackhi_epi8(g11, zero);
+        }
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero))) &
+             0x88888888u) == 0x88888888u)
+            continue;
+        const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), low8);
+        const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), low8);
+        const __m256i fu2 = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+        const __m256i fuL = _mm256_unpacklo_epi32(fu2, fu2), fuH = _mm256_unpackhi_epi32(fu2, fu2);
+        const __m256i guL = _mm256_sub_epi16(k256, fuL), guH = _mm256_sub_epi16(k256, fuH);
+        auto alongU = [&](__m256i t0, __m256i t1, __m256i gu, __m256i wu) KOVA_AVX2 {
+            return _mm256_xor_si256(
+                _mm256_add_epi16(_mm256_mullo_epi16(t0, gu), _mm256_mullo_epi16(t1, wu)), offset);
+        };
+        const __m256i aL = alongU(t00L, t10L, guL, fuL), aH = alongU(t00H, t10H, guH, fuH);
+        const __m256i bL = alongU(t01L, t11L, guL, fuL), bH = alongU(t01H, t11H, guH, fuH);
+        const __m256i wv =
+            _mm256_or_si256(_mm256_sub_epi32(k256x32, fv), _mm256_slli_epi32(fv, 16));
+        auto alongV = [&](__m256i ab, __m256i w) KOVA_AVX2 {
+            return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(ab, w), roundBack), 16);
+        };
+        const __m256i m0 = alongV(_mm256_unpacklo_epi16(aL, bL), _mm256_shuffle_epi32(wv, 0x00));
+        const __m256i m1 = alongV(_mm256_unpackhi_epi16(aL, bL), _mm256_shuffle_epi32(wv, 0x55));
+        const __m256i m2 = alongV(_mm256_unpacklo_epi16(aH, bH), _mm256_shuffle_epi32(wv, 0xaa));
+        const __m256i m3 = alongV(_mm256_unpackhi_epi16(aH, bH), _mm256_shuffle_epi32(wv, 0xff));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        const __m256i outL =
+            FinishEight(c, _mm256_packs_epi32(m0, m1), _mm256_unpacklo_epi8(d, zero));
+        const __m256i outH =
+            FinishEight(c, _mm256_packs_epi32(m2, m3), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(outL, outH));
+    }
+    u = static_cast<int>(static_cast<unsigned>(u) +
+                         static_cast<unsigned>(du) * static_cast<unsigned>(x));
+    v = static_cast<int>(static_cast<unsigned>(v) +
+                         static_cast<unsigned>(dv) * static_cast<unsigned>(x));
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// A direct draw made ready: the target rows it reaches and the work of any range of them, so that
+// a run of direct draws can share its rows out as one.
+struct DirectRows {
+    int y0 = 0, y1 = 0;
+    long long pixels = 0;                        // covered, to judge whether sharing out pays
+    std::function<void(int from, int to)> rows;  // target rows [from, to), within [y0, y1)
+};
+
+// Rows are independent: a large run shares them out, a small one is not worth the hand-off. Each
+// part takes every draw of the run in order, so each pixel sees them one after another, as drawn
+// alone.
+void RunRowsTogether(const std::vector<DirectRows>& run) {
+    if (run.empty()) return;
+    // Draws sent before it land first: they are under it.
+    SDL_RenderFlush(S().renderer);
+    int y0 = run.front().y0, y1 = run.front().y1;
+    long long pixels = 0;
+    for (const DirectRows& r : run) {
+        y0 = std::min(y0, r.y0), y1 = std::max(y1, r.y1);
+        pixels += r.pixels;
+    }
+    auto part = [&](int from, int to) {
+        for (const DirectRows& r : run) {
+            const int a = std::max(r.y0, y0 + from), b = std::min(r.y1, y0 + to);
+            if (a < b) r.rows(a, b);
+        }
+    };
+    if (pixels >= kParallelPixels)
+        detail::ForRowParts(y1 - y0, part);
+    else
+        part(0, y1 - y0);
+}
+
+// False when it covers nothing.
+bool PrepareDirectCopy(const Op& op, DirectRows& out) {
+    const State& s = S();
     SDL_Surface* target = s.pixels;
     const Texture* tex = op.source;
-    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return;
+    if (!target || !tex || op.rect[2] < 1 || op.rect[3] < 1) return false;
     const float dx = op.dst[0], dy = op.dst[1], dw = op.dst[2], dh = op.dst[3];
-    if (dw <= 0 || dh <= 0) return;
-    SDL_RenderFlush(s.renderer);
+    if (dw <= 0 || dh <= 0) return false;
     const std::vector<std::uint8_t>& src = tex->pixels();
     const int tw = tex->width();
     const int sw = op.rect[2], sh = op.rect[3];
@@ -335,9 +661,20 @@ void RunDirectCopy(const Op& op) {
     const size_t stride = static_cast<size_t>(tw) * 4;
     constexpr float kOne = 65536.f;
     const int maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
-    if (x1 <= x0 || y1 <= y0) return;
-    auto rows = [&](int from, int to) {
-        for (int y = y0 + from; y < y0 + to; ++y) {
+    if (x1 <= x0 || y1 <= y0) return false;
+    const bool grey = op.grey;
+#if defined(__SSE2__)
+    const bool wide = s.copySteps != detail::CopySteps::One;
+    const CopySource sampled{base, stride, sw, sh, maxU, maxV, mr, mg, mb, ma, op.grey, add};
+#endif
+#if defined(KOVA_COPY_AVX2)
+    const bool eight = s.copySteps == detail::CopySteps::Eight && HasAvx2();
+#endif
+    out.y0 = y0;
+    out.y1 = y1;
+    out.pixels = static_cast<long long>(x1 - x0) * (y1 - y0);
+    out.rows = [=](int from, int to) {
+        for (int y = from; y < to; ++y) {
             const float yc = static_cast<float>(y) + 0.5f - cy;
             float bu = bu0 + yc * buy, bv = bv0 + yc * bvy;
             // Inside the unrotated rect: u in [-0.5, sw - 0.5), v likewise.
@@ -357,7 +694,14 @@ void RunDirectCopy(const Op& op) {
             auto* row =
                 reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                  static_cast<size_t>(y) * target->pitch);
-            for (int x = xs; x < xe; ++x, u += iduf, v += idvf) {
+            int x = xs;
+#if defined(KOVA_COPY_AVX2)
+            if (eight) x += CopyRowEight(sampled, row + x, xe - x, u, v, iduf, idvf);
+#endif
+#if defined(__SSE2__)
+            if (wide) x += CopyRowWide(sampled, row + x, xe - x, u, v, iduf, idvf);
+#endif
+            for (; x < xe; ++x, u += iduf, v += idvf) {
                 const int cu = std::clamp(u, 0, maxU), cv = std::clamp(v, 0, maxV);
                 const int iu = cu >> 16, iv = cv >> 16;
                 const int iu1 = std::min(iu + 1, sw - 1), iv1 = std::min(iv + 1, sh - 1);
@@ -379,7 +723,7 @@ void RunDirectCopy(const Op& op) {
                 const unsigned sa = mix(3) * ma / 255;
                 if (sa == 0) continue;
                 unsigned r = mix(0), g = mix(1), b = mix(2);
-                if (op.grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
                 const unsigned sr = r * mr / 255, sg = g * mg / 255, sb = b * mb / 255;
                 const std::uint32_t d = row[x];
                 unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
@@ -398,20 +742,15 @@ void RunDirectCopy(const Op& op) {
             }
         }
     };
-    // Rows are independent: a large draw shares them out, a small one is not worth the hand-off.
-    if ((x1 - x0) * (y1 - y0) >= kParallelPixels)
-        detail::ForRowParts(y1 - y0, rows);
-    else
-        rows(0, y1 - y0);
+    return true;
+}
+
+void RunDirectCopy(const Op& op) {
+    std::vector<DirectRows> run(1);
+    if (PrepareDirectCopy(op, run[0])) RunRowsTogether(run);
 }
 
 #if defined(__SSE2__)
-// x / 255 in each 16-bit lane, for x <= 255 * 255.
-__m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
-}
-
 // RunDirectBlit's arithmetic on two pixels at a time (16-bit lanes), four pixels a step; returns
 // the pixels done, the rest are left to the caller. `argb`: source pixels are ARGB8888, else RGBA.
 int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb, bool add,
@@ -452,100 +791,139 @@ int BlitRowWide(const std::uint8_t* in, std::uint8_t* out, int count, bool argb,
 }
 #endif
 
+// Stretched copies held locked for reading while a run of direct draws is drawn, each once.
+class LockedCopies {
+  public:
+    LockedCopies() = default;
+    LockedCopies(const LockedCopies&) = delete;
+    LockedCopies& operator=(const LockedCopies&) = delete;
+    ~LockedCopies() {
+        for (const Entry& e : locked_) SDL_UnlockTexture(e.texture);
+    }
+    [[nodiscard]] bool Lock(SDL_Texture* texture, const std::uint8_t*& pixels, int& pitch) {
+        for (const Entry& e : locked_)
+            if (e.texture == texture) {
+                pixels = e.pixels, pitch = e.pitch;
+                return true;
+            }
+        void* p = nullptr;
+        if (SDL_LockTexture(texture, nullptr, &p, &pitch) != 0) return false;
+        pixels = static_cast<const std::uint8_t*>(p);
+        locked_.push_back({texture, pixels, pitch});
+        return true;
+    }
+
+  private:
+    struct Entry {
+        SDL_Texture* texture;
+        const std::uint8_t* pixels;
+        int pitch;
+    };
+    std::vector<Entry> locked_;
+};
+
+enum class Prepared { Nothing, Ready, Failed };
+
 // A tinted or faded copy at its own size (or from its stretched copy), or an additive one, written
 // straight into a software target. The renderer's blitter for these works a channel at a time with
 // every product divided by 255 rounding down; this loop does the same arithmetic, so the pixels
 // are the same, and shares the rows of a large copy with the row workers. Untinted blended copies
 // stay with the renderer, whose blitter for them is fast and rounds its own way.
-// False when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
-bool RunDirectBlit(const Op& op) {
-    State& s = S();
+// Failed when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
+Prepared PrepareDirectBlit(const Op& op, DirectRows& out, LockedCopies& locks) {
+    const State& s = S();
     SDL_Surface* target = s.pixels;
-    if (!target || !op.source) return false;
+    if (!target || !op.source) return Prepared::Failed;
     const std::uint8_t* src = nullptr;
     int pitch = 0;
     // Byte offsets of red, green, blue and alpha in a source pixel.
     int ri = 0, gi = 1, bi = 2, ai = 3;
-    bool locked = false;
     std::vector<std::uint32_t> constantRow;
     if (op.constant) {
-        if ((op.constantPixel >> 24) * op.color[3] / 255 == 0) return true;  // adds nothing
+        if ((op.constantPixel >> 24) * op.color[3] / 255 == 0)
+            return Prepared::Nothing;  // adds nothing
         // One row of the stretched part, read again for every row.
         constantRow.assign(static_cast<size_t>(op.rect[2]), op.constantPixel);
-        src = reinterpret_cast<const std::uint8_t*>(constantRow.data());
         pitch = 0;
         ri = 2, bi = 0;
     } else if (op.fromStretchedCopy) {
-        void* p = nullptr;
-        if (SDL_LockTexture(op.texture, nullptr, &p, &pitch) != 0) return false;
-        locked = true;
-        src = static_cast<const std::uint8_t*>(p);
+        if (!locks.Lock(op.texture, src, pitch)) return Prepared::Failed;
         // ARGB8888 in memory: blue, green, red, alpha.
         ri = 2, bi = 0;
     } else {
         src = op.source->pixels().data();
         pitch = op.source->width() * 4;
     }
-    SDL_RenderFlush(s.renderer);
     SDL_Rect d{static_cast<int>(op.dst[0]), static_cast<int>(op.dst[1]), op.rect[2], op.rect[3]};
     SDL_Rect visible;
     const SDL_Rect bounds{0, 0, target->w, target->h};
     const SDL_Rect clip{op.clip[0], op.clip[1], op.clip[2], op.clip[3]};
-    if (SDL_IntersectRect(&d, &clip, &visible) && SDL_IntersectRect(&visible, &bounds, &visible)) {
-        const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
-        const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
-        const bool add = op.blend == SDL_BLENDMODE_ADD,
-                   grey = op.grey && !op.fromStretchedCopy && !op.constant;
-        const bool argb = op.fromStretchedCopy || op.constant;
-        auto rows = [&](int from, int to) {
-            for (int y = from; y < to; ++y) {
-                const std::uint8_t* in =
-                    src + static_cast<size_t>(sy + y) * pitch + static_cast<size_t>(sx) * 4;
-                auto* out = reinterpret_cast<std::uint32_t*>(
-                    static_cast<std::uint8_t*>(target->pixels) +
-                    static_cast<size_t>(visible.y + y) * target->pitch +
-                    static_cast<size_t>(visible.x) * 4);
-                int x = 0;
+    if (!SDL_IntersectRect(&d, &clip, &visible) || !SDL_IntersectRect(&visible, &bounds, &visible))
+        return Prepared::Nothing;
+    const int sx = op.rect[0] + visible.x - d.x, sy = op.rect[1] + visible.y - d.y;
+    const unsigned mr = op.color[0], mg = op.color[1], mb = op.color[2], ma = op.color[3];
+    const bool add = op.blend == SDL_BLENDMODE_ADD,
+               grey = op.grey && !op.fromStretchedCopy && !op.constant;
+    const bool argb = op.fromStretchedCopy || op.constant;
+    const std::array<std::uint8_t, 4> color = op.color;
+    const bool constant = op.constant;
+    out.y0 = visible.y;
+    out.y1 = visible.y + visible.h;
+    out.pixels = static_cast<long long>(visible.w) * visible.h;
+    // The constant row goes with the rows' work, which may run after this returns.
+    out.rows = [=, constantRow = std::move(constantRow)](int from, int to) {
+        const std::uint8_t* pixels =
+            constant ? reinterpret_cast<const std::uint8_t*>(constantRow.data()) : src;
+        for (int y = from - visible.y; y < to - visible.y; ++y) {
+            const std::uint8_t* in =
+                pixels + static_cast<size_t>(sy + y) * pitch + static_cast<size_t>(sx) * 4;
+            auto* row = reinterpret_cast<std::uint32_t*>(
+                static_cast<std::uint8_t*>(target->pixels) +
+                static_cast<size_t>(visible.y + y) * target->pitch +
+                static_cast<size_t>(visible.x) * 4);
+            int x = 0;
 #if defined(__SSE2__)
-                if (!grey) {
-                    x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(out), visible.w, argb, add,
-                                    op.color);
-                    in += static_cast<size_t>(x) * 4;
-                }
-#endif
-                for (; x < visible.w; ++x, in += 4) {
-                    unsigned sa = in[ai] * ma / 255;
-                    if (sa == 0) continue;
-                    unsigned r = in[ri], g = in[gi], b = in[bi];
-                    if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
-                    r = r * mr / 255 * sa / 255;
-                    g = g * mg / 255 * sa / 255;
-                    b = b * mb / 255 * sa / 255;
-                    const std::uint32_t px = out[x];
-                    unsigned dr = (px >> 16) & 255, dg = (px >> 8) & 255, db = px & 255,
-                             da = px >> 24;
-                    if (add) {
-                        dr = std::min(255u, dr + r);
-                        dg = std::min(255u, dg + g);
-                        db = std::min(255u, db + b);
-                    } else {
-                        const unsigned inv = 255 - sa;
-                        dr = r + inv * dr / 255;
-                        dg = g + inv * dg / 255;
-                        db = b + inv * db / 255;
-                        da = sa + inv * da / 255;
-                    }
-                    out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
-                }
+            if (!grey) {
+                x = BlitRowWide(in, reinterpret_cast<std::uint8_t*>(row), visible.w, argb, add,
+                                color);
+                in += static_cast<size_t>(x) * 4;
             }
-        };
-        if (visible.w * visible.h >= kParallelPixels)
-            detail::ForRowParts(visible.h, rows);
-        else
-            rows(0, visible.h);
-    }
-    if (locked) SDL_UnlockTexture(op.texture);
-    return true;
+#endif
+            for (; x < visible.w; ++x, in += 4) {
+                unsigned sa = in[ai] * ma / 255;
+                if (sa == 0) continue;
+                unsigned r = in[ri], g = in[gi], b = in[bi];
+                if (grey) r = g = b = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                r = r * mr / 255 * sa / 255;
+                g = g * mg / 255 * sa / 255;
+                b = b * mb / 255 * sa / 255;
+                const std::uint32_t px = row[x];
+                unsigned dr = (px >> 16) & 255, dg = (px >> 8) & 255, db = px & 255, da = px >> 24;
+                if (add) {
+                    dr = std::min(255u, dr + r);
+                    dg = std::min(255u, dg + g);
+                    db = std::min(255u, db + b);
+                } else {
+                    const unsigned inv = 255 - sa;
+                    dr = r + inv * dr / 255;
+                    dg = g + inv * dg / 255;
+                    db = b + inv * db / 255;
+                    da = sa + inv * da / 255;
+                }
+                row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            }
+        }
+    };
+    return Prepared::Ready;
+}
+
+// False when the stretched copy's pixels cannot be read: the caller asks the renderer instead.
+bool RunDirectBlit(const Op& op) {
+    LockedCopies locks;
+    std::vector<DirectRows> run(1);
+    const Prepared p = PrepareDirectBlit(op, run[0], locks);
+    if (p == Prepared::Ready) RunRowsTogether(run);
+    return p != Prepared::Failed;
 }
 
 bool sendFailedLogged = false;
@@ -616,11 +994,50 @@ void Send(const Op& op) {
     }
 }
 
+bool IsDirectDraw(const Op& op) {
+    return op.kind == Op::Kind::DirectCopy || op.kind == Op::Kind::DirectBlit;
+}
+
+// Consecutive direct draws (a board of slightly turned pieces, a burst of faded sparks) are
+// drawn as one run: together they are worth sharing out over the row workers where each alone
+// is too small. A blit that must go to the renderer ends the run before it and is sent in turn.
+void SendDirectRun(size_t begin, size_t end) {
+    const State& s = S();
+    LockedCopies locks;
+    std::vector<DirectRows> run;
+    for (size_t i = begin; i < end; ++i) {
+        const Op& op = s.ops[i];
+        DirectRows rows;
+        const Prepared p = op.kind == Op::Kind::DirectCopy
+                               ? (PrepareDirectCopy(op, rows) ? Prepared::Ready : Prepared::Nothing)
+                               : PrepareDirectBlit(op, rows, locks);
+        if (p == Prepared::Ready) {
+            run.push_back(std::move(rows));
+        } else if (p == Prepared::Failed) {
+            RunRowsTogether(run);
+            run.clear();
+            Op copy = op;
+            copy.kind = Op::Kind::Copy;
+            Send(copy);
+        }
+    }
+    RunRowsTogether(run);
+}
+
 // Sends the ops not sent yet.
 void SendPending() {
     State& s = S();
     if (!s.renderer) return;
-    for (; s.replayed < s.ops.size(); ++s.replayed) Send(s.ops[s.replayed]);
+    while (s.replayed < s.ops.size()) {
+        size_t end = s.replayed;
+        while (s.directRuns && end < s.ops.size() && IsDirectDraw(s.ops[end])) ++end;
+        if (end - s.replayed < 2) {
+            Send(s.ops[s.replayed++]);
+            continue;
+        }
+        SendDirectRun(s.replayed, end);
+        s.replayed = end;
+    }
 }
 
 bool SameAsLastFrame() {
@@ -1231,6 +1648,25 @@ void SetScaledCopies(bool on) {
 
 void SetDirectCopies(bool on) {
     S().directCopies = on;
+}
+
+void SetCopySteps(CopySteps widest) {
+    // The same ops then draw by another path: the surface must not count as drawn already.
+    if (S().copySteps != widest) S().haveLast = false;
+    S().copySteps = widest;
+}
+
+void SetDirectRuns(bool on) {
+    if (S().directRuns != on) S().haveLast = false;
+    S().directRuns = on;
+}
+
+bool EightPixelCopySteps() {
+#if defined(KOVA_COPY_AVX2)
+    return HasAvx2();
+#else
+    return false;
+#endif
 }
 
 void ReleaseRenderResources() {

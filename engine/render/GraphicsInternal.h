@@ -23,6 +23,16 @@ void SetScaledCopies(bool on);
 // Off: rotated, largely stretched, tinted and additive sprites go through the renderer (to
 // compare against the direct paths).
 void SetDirectCopies(bool on);
+// The widest steps rotated and largely stretched sprites drawn directly are worked in: a pixel
+// at a time, two pixels (SSE2) or eight (AVX2, where the processor has it; two where not). The
+// widest is the default, the others are there to compare it against.
+enum class CopySteps { One, Two, Eight };
+void SetCopySteps(CopySteps widest);
+// The processor has what eight-pixel steps need.
+bool EightPixelCopySteps();
+// Off: each direct draw is drawn alone, not with the direct draws next to it as one run (to
+// compare the two).
+void SetDirectRuns(bool on);
 void RunPasses();
 // Fills the surface (inside the current clip) with an opaque colour, no blending.
 void ClearSurface(float r, float g, float b);

@@ -1,8 +1,10 @@
 // The immediate 2D API on the headless surface: clipping, materials, flips, slicing, fills
 // and pass order. With no camera the surface starts black.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "engine/render/Camera.h"
@@ -1043,6 +1045,231 @@ TEST_F(Draw, StretchedCopiesGoWhenNoLongerDrawn) {
     for (int i = 0; i < 3; ++i) Render();
     EXPECT_EQ(art->scaledCopyCount(), 1);
     EXPECT_TRUE(Near(At(210, 180), {0.2f, 0.6f, 0.9f, 1}));
+}
+
+// Rotated sprites and large stretches drawn directly are worked a few pixels a step; each pixel
+// must be the one the pixel-at-a-time loop writes: rotated, stretched, shrunk, flipped, tinted,
+// faded, grey and additive, from a part of a texture, clipped, past the surface's edges, a pixel
+// or two wide, and large enough to be shared out over the row workers.
+TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
+    // Every channel over its whole range, clear texels in lines and blocks, and odd sizes so rows
+    // end between steps.
+    const int w = 97, h = 61;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 37 + y * 5);
+            p[1] = static_cast<std::uint8_t>(y * 53 + x);
+            p[2] = static_cast<std::uint8_t>((x * y * 7) ^ 0x5a);
+            const bool clear = (x + 2 * y) % 11 == 0 || (x > 60 && x < 75 && y > 20 && y < 40);
+            p[3] = clear ? 0 : static_cast<std::uint8_t>(x * 29 + y * 17 + 1);
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    // A background that is not one colour, so every blended pixel mixes something different.
+    const int bw = 720, bh = 1280;
+    std::vector<std::uint8_t> bg(static_cast<size_t>(bw) * bh * 4);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            std::uint8_t* p = bg.data() + (static_cast<size_t>(y) * bw + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x + y);
+            p[1] = static_cast<std::uint8_t>(x * 3 - y);
+            p[2] = static_cast<std::uint8_t>(y * 7);
+            p[3] = 255;
+        }
+    TexturePtr background = Texture::FromPixels(bw, bh, bg);
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(background, nullptr);
+    auto part = Sprite::Create(art, {5, 3, 40, 30});
+    auto whole = Sprite::Create(art);
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    const auto greyAdditive =
+        std::make_shared<Material>("grey additive", true, BlendMode::Additive);
+    struct Case {
+        Vector2 at;
+        Vector2 size;
+        float degrees;
+        Color colour;
+        const Material* material;
+        bool part, flipX, flipY, clipped;
+    };
+    const Case cases[] = {
+        {{160, 200}, {290, 180}, 30, Color::white(), nullptr, false, false, false, false},
+        {{520, 230}, {150, 95}, -100, {1, 0.5f, 0.25f, 0.6f}, nullptr, false, false, false, false},
+        {{360, 640}, {640, 420}, 200, Color::white(), nullptr, false, true, true, false},
+        {{540, 620},
+         {170, 110},
+         45,
+         {0.7f, 0.7f, 1, 0.8f},
+         additive.get(),
+         false,
+         false,
+         false,
+         false},
+        {{170, 470}, {180, 115}, 70, {1, 1, 1, 0.9f}, grey.get(), false, false, false, false},
+        {{560, 420},
+         {130, 85},
+         135,
+         {0.9f, 0.6f, 0.3f, 1},
+         greyAdditive.get(),
+         false,
+         true,
+         false,
+         false},
+        {{200, 1000}, {700, 500}, 0, {0.8f, 0.9f, 1, 0.7f}, nullptr, false, false, false, false},
+        {{-20, 900}, {300, 200}, 0, Color::white(), additive.get(), false, false, true, false},
+        {{700, 1260}, {200, 150}, 15, Color::white(), nullptr, false, false, false, false},
+        {{10, 20}, {190, 120}, -25, {1, 1, 1, 0.5f}, nullptr, false, false, false, false},
+        {{450, 820}, {250, 160}, 10, {0.5f, 1, 0.5f, 1}, nullptr, false, false, false, true},
+        {{300, 330}, {200, 150}, 60, Color::white(), nullptr, true, false, false, false},
+        {{123.37f, 456.81f}, {3, 2}, 33, Color::white(), nullptr, false, false, false, false},
+        {{620.6f, 90.2f},
+         {1.5f, 9},
+         5,
+         {1, 0.8f, 0.6f, 0.9f},
+         additive.get(),
+         false,
+         false,
+         false,
+         false},
+        {{640, 1100}, {20, 12}, 80, Color::white(), nullptr, false, false, false, false},
+    };
+    auto frame = [&](bool direct, detail::CopySteps steps, bool sprites) {
+        detail::SetDirectCopies(direct);
+        detail::SetCopySteps(steps);
+        AddPass(10, [&, sprites] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            if (!sprites) return;
+            for (const Case& c : cases) {
+                SpriteDraw d;
+                d.sprite = c.part ? part.get() : whole.get();
+                d.rect = {-c.size.x / 2, -c.size.y / 2, c.size.x, c.size.y};
+                d.transform = Matrix2D::TRS(c.at, c.degrees);
+                d.color = c.colour;
+                d.flipX = c.flipX;
+                d.flipY = c.flipY;
+                d.material = c.material;
+                if (c.clipped) Graphics::PushClipRect({400, 780, 90, 70});
+                Graphics::DrawSprite(d);
+                if (c.clipped) Graphics::PopClipRect();
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    using detail::CopySteps;
+    const TexturePtr single = frame(true, CopySteps::One, true);
+    const TexturePtr two = frame(true, CopySteps::Two, true);
+    const TexturePtr eight = frame(true, CopySteps::Eight, true);
+    const TexturePtr renderer = frame(false, CopySteps::Eight, true);
+    const TexturePtr bare = frame(true, CopySteps::Eight, false);
+    detail::SetDirectCopies(true);
+    detail::SetCopySteps(CopySteps::Eight);
+    for (const TexturePtr& t : {single, two, eight, renderer, bare}) {
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->pixels().size(), 720u * 1280u * 4u);
+    }
+    if (!detail::EightPixelCopySteps())
+        std::cout << "[ NOTE     ] no AVX2 here: eight-pixel steps ran as two-pixel ones\n";
+    auto pixel = [](const TexturePtr& t, size_t i) {
+        std::uint32_t p;
+        std::memcpy(&p, t->pixels().data() + i * 4, 4);
+        return p;
+    };
+    size_t twoDiffer = 0, eightDiffer = 0, drawn = 0, notRenderers = 0;
+    for (size_t i = 0; i < 720u * 1280u; ++i) {
+        if (pixel(two, i) != pixel(single, i)) ++twoDiffer;
+        if (pixel(eight, i) != pixel(single, i)) ++eightDiffer;
+        if (pixel(single, i) != pixel(bare, i)) ++drawn;
+        if (pixel(single, i) != pixel(renderer, i)) ++notRenderers;
+    }
+    EXPECT_GT(drawn, 400000u);
+    // The renderer resamples twice where the direct path samples once: some pixels always differ,
+    // which shows the draws did take the direct path.
+    EXPECT_GT(notRenderers, 1000u);
+    EXPECT_EQ(twoDiffer, 0u) << twoDiffer << " of " << drawn << " drawn pixels differ";
+    EXPECT_EQ(eightDiffer, 0u) << eightDiffer << " of " << drawn << " drawn pixels differ";
+}
+
+// Consecutive direct draws are drawn as one run whose rows are shared out together; each pixel
+// must come out as with the draws drawn one at a time: overlapping turned sprites, tinted, faded,
+// grey and additive blits at their own size, from stretched copies and of one colour stretched,
+// clipped and past the edges.
+TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
+    const int w = 41, h = 37;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 23 + y * 3);
+            p[1] = static_cast<std::uint8_t>(y * 41 + x * 5);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 9);
+            p[3] = (x + y) % 13 == 0 ? 0 : static_cast<std::uint8_t>(x * 11 + y * 19 + 40);
+        }
+    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr background = Solid(8, 8, {0.35f, 0.55f, 0.25f, 1});
+    ASSERT_NE(art, nullptr);
+    auto sprite = Sprite::Create(art);
+    TexturePtr veil = Solid(4, 4, {0.9f, 0.3f, 0.6f, 0.8f});
+    const auto additive = Material::Additive();
+    const auto grey = Material::Grey();
+    auto frame = [&](bool runs) {
+        detail::SetDirectRuns(runs);
+        AddPass(10, [&] {
+            Graphics::DrawTexture(background.get(), {0, 0, 720, 1280});
+            // A dense board of sprites overlapping their neighbours, each kind after another.
+            for (int i = 0; i < 180; ++i) {
+                const Vector2 at{-10.f + static_cast<float>(i % 15) * 52.3f,
+                                 -15.f + static_cast<float>(i / 15) * 111.7f};
+                const Material* m = i % 5 == 1 ? additive.get() : i % 5 == 3 ? grey.get() : nullptr;
+                const Color c{1, i % 3 == 0 ? 0.6f : 1.f, 1, i % 4 == 0 ? 0.7f : 1.f};
+                if (i % 6 == 4) {
+                    // At its own size and tinted: a direct blit.
+                    Graphics::DrawTexture(art.get(), {at.x, at.y, 41, 37}, {1, 0.8f, 0.6f, 0.8f},
+                                          {}, {0, 0, 1, 1}, m);
+                } else if (i % 12 == 11) {
+                    // A part of one colour stretched and tinted: blended as that colour.
+                    Graphics::DrawTexture(veil.get(), {at.x, at.y, 90, 70}, {1, 0.7f, 0.9f, 0.5f},
+                                          {}, {0, 0, 1, 1}, m);
+                } else if (i % 6 == 5) {
+                    // Stretched and tinted, inside the surface: a blit from its stretched copy.
+                    Graphics::DrawTexture(art.get(), {at.x + 20, at.y + 20, 60, 50},
+                                          {0.9f, 0.9f, 1, 0.6f}, {}, {0, 0, 1, 1}, m);
+                } else {
+                    SpriteDraw d;
+                    d.sprite = sprite.get();
+                    d.rect = {-35, -31, 70, 62};
+                    d.transform = Matrix2D::TRS(at, i % 2 ? 0.7f : -33.f * static_cast<float>(i));
+                    d.color = c;
+                    d.material = m;
+                    Graphics::DrawSprite(d);
+                }
+            }
+        });
+        for (int i = 0; i < 3; ++i) Render();  // stretched copies are made the second time
+        TexturePtr out = frame_;
+        Restart();
+        return out;
+    };
+    const TexturePtr together = frame(true);
+    const TexturePtr alone = frame(false);
+    detail::SetDirectRuns(true);
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(alone, nullptr);
+    ASSERT_EQ(together->pixels().size(), alone->pixels().size());
+    const Color bare = alone->GetPixel(715, 5);
+    size_t differ = 0, drawn = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
+            if (std::memcmp(&together->pixels()[i], &alone->pixels()[i], 4) != 0) ++differ;
+            if (alone->GetPixel(x, y) != bare) ++drawn;
+        }
+    EXPECT_GT(drawn, 300000u);
+    EXPECT_EQ(differ, 0u) << differ << " of " << drawn << " drawn pixels differ";
 }
 
 }  // namespace
