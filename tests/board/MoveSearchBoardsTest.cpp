@@ -10,76 +10,15 @@
 #include <vector>
 
 #include "tests/board/BoardFixture.h"
+#include "tests/board/ReferenceMoves.h"
 
 namespace board_tests {
 namespace {
 
 constexpr int kBoardsPerSeed = 40;
 
-bool IsSpecial(const gridControll* g) {
-    return g && g->sKILL >= SKILL_VLINE;
-}
-
-struct Found {
-    int bucket;
-    tipGrid tip;
-    bool inFront;  // a rainbow's swap goes in front of its bucket
-};
-
-// Every move in the order the scan meets it, each with its bucket, by the rules of the swap and
-// the hint asked of the pieces themselves.
-std::vector<Found> ReferenceMoves(GameControll& gc) {
-    gc.reSetGridCheckState();
-    std::vector<Found> found;
-    for (int x = 0; x < gameConstData::gridSizeW; ++x)
-        for (int y = 0; y < gameConstData::gridSizeH; ++y) {
-            const GridPos from{x, y};
-            gridControll* g = gc.getMapGridData(from, GRID_CENTER);
-            if (!GameControll::takesSwapTouch(g)) continue;
-            g->isChecked = true;
-            for (GRIDDIRECTION dir : {GRID_LEFT, GRID_RIGHT, GRID_UP, GRID_DOWN}) {
-                const GridPos to = GameControll::getArrountPos(from, dir);
-                gridControll* n = gc.getMapGridData(to, GRID_CENTER);
-                const bool partner = GameControll::takesSwapTouch(n);
-                const bool rainbowSwap =
-                    g->sKILL == SKILL_RAINBOW && partner && gc.isCanExchange(g, n);
-                const bool specialPair = IsSpecial(g) && IsSpecial(n) && partner;
-                if (!rainbowSwap && !specialPair && !gc.getMoveToPointListCol(g, to)) continue;
-                int bucket = 3;
-                const bool inFront = rainbowSwap && !specialPair;
-                if (specialPair) {
-                    bucket = 0;
-                } else if (rainbowSwap) {
-                    bucket = 2;
-                } else {
-                    const std::vector<gridControll*> group = gc.arrangementList(
-                        gc.getColSameListByPos(g, to), gc.getRowSameListByPos(g, to), g);
-                    if (gc.getCreateSkill(group, to) >= SKILL_VLINE) {
-                        bucket = 1;
-                    } else if (IsSpecial(g) || std::any_of(group.begin(), group.end(), IsSpecial)) {
-                        const bool butterfly = std::any_of(
-                            group.begin(), group.end(),
-                            [](const gridControll* p) { return p && p->sKILL == SKILL_FIRE; });
-                        const bool wanted = gc._panelGame->checkCollect(g->Id(), false);
-                        bucket = butterfly && !wanted ? 4 : 2;
-                    }
-                }
-                found.push_back({bucket, {from, to}, inFront});
-            }
-            g->isChecked = false;
-        }
-    return found;
-}
-
-std::string Text(const std::vector<std::vector<tipGrid>>& buckets) {
-    std::string s;
-    for (size_t b = 0; b < buckets.size(); ++b) {
-        s += std::to_string(b) + ":";
-        for (const tipGrid& t : buckets[b]) s += " " + t.posFrom.ToString() + t.posTo.ToString();
-        s += "\n";
-    }
-    return s;
-}
+using board_reference::Text;
+using Found = board_reference::Move;
 
 class MoveSearchBoards : public BoardFixture, public testing::WithParamInterface<unsigned> {
   protected:
@@ -142,15 +81,8 @@ class MoveSearchBoards : public BoardFixture, public testing::WithParamInterface
 
     // The search's buckets, its first-move answer and hasMove against the reference.
     void Compare(const std::string& board) {
-        const std::vector<Found> moves = ReferenceMoves(*gc);
-        std::vector<std::vector<tipGrid>> expected(5);
-        for (const Found& m : moves) {
-            std::vector<tipGrid>& b = expected[static_cast<size_t>(m.bucket)];
-            if (m.inFront)
-                b.insert(b.begin(), m.tip);
-            else
-                b.push_back(m.tip);
-        }
+        const std::vector<Found> moves = board_reference::Moves(*gc);
+        const std::vector<std::vector<tipGrid>> expected = board_reference::Buckets(moves);
         const bool any = !moves.empty();
         SCOPED_TRACE(board);
 
@@ -203,7 +135,7 @@ TEST_P(MoveSearchBoards, EveryBucketHoldsTheSameMovesInTheSameOrder) {
             Compare(Describe(seed, board));
         }
         gameConstData::gridSizeW = gameConstData::gridSizeH = 9;
-        const std::vector<Found> moves = ReferenceMoves(*gc);
+        const std::vector<Found> moves = board_reference::Moves(*gc);
         withMoves += !moves.empty();
         for (const Found& m : moves) {
             specials += m.bucket == 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/board/PlayFixture.h"
+#include "tests/board/ReferenceMoves.h"
 
 namespace board_tests {
 namespace {
@@ -18,63 +19,7 @@ constexpr float kStep = 1.f / 30.f;
 constexpr int kMoves = 12;
 constexpr int kRestFrames = 900;
 
-bool IsSpecial(const gridControll* g) {
-    return g && g->sKILL >= SKILL_VLINE;
-}
-
-// Every move by the rules of the swap and the hint, each asked of the pieces themselves.
-std::vector<std::vector<tipGrid>> ReferenceBuckets(GameControll& gc) {
-    gc.reSetGridCheckState();
-    std::vector<std::vector<tipGrid>> buckets(5);
-    for (int x = 0; x < gameConstData::gridSizeW; ++x)
-        for (int y = 0; y < gameConstData::gridSizeH; ++y) {
-            const GridPos from{x, y};
-            gridControll* g = gc.getMapGridData(from, GRID_CENTER);
-            if (!GameControll::takesSwapTouch(g)) continue;
-            g->isChecked = true;
-            for (GRIDDIRECTION dir : {GRID_LEFT, GRID_RIGHT, GRID_UP, GRID_DOWN}) {
-                const GridPos to = GameControll::getArrountPos(from, dir);
-                gridControll* n = gc.getMapGridData(to, GRID_CENTER);
-                const bool partner = GameControll::takesSwapTouch(n);
-                const bool rainbowSwap =
-                    g->sKILL == SKILL_RAINBOW && partner && gc.isCanExchange(g, n);
-                const bool specialPair = IsSpecial(g) && IsSpecial(n) && partner;
-                if (!rainbowSwap && !specialPair && !gc.getMoveToPointListCol(g, to)) continue;
-                const tipGrid tip{from, to};
-                if (specialPair) {
-                    buckets[0].push_back(tip);
-                } else if (rainbowSwap) {
-                    buckets[2].insert(buckets[2].begin(), tip);
-                } else {
-                    const std::vector<gridControll*> group = gc.arrangementList(
-                        gc.getColSameListByPos(g, to), gc.getRowSameListByPos(g, to), g);
-                    if (gc.getCreateSkill(group, to) >= SKILL_VLINE) {
-                        buckets[1].push_back(tip);
-                    } else if (IsSpecial(g) || std::any_of(group.begin(), group.end(), IsSpecial)) {
-                        const bool butterfly = std::any_of(
-                            group.begin(), group.end(),
-                            [](const gridControll* p) { return p && p->sKILL == SKILL_FIRE; });
-                        const bool wanted = gc._panelGame->checkCollect(g->Id(), false);
-                        buckets[butterfly && !wanted ? 4 : 2].push_back(tip);
-                    } else {
-                        buckets[3].push_back(tip);
-                    }
-                }
-            }
-            g->isChecked = false;
-        }
-    return buckets;
-}
-
-std::string Text(const std::vector<std::vector<tipGrid>>& buckets) {
-    std::string s;
-    for (size_t b = 0; b < buckets.size(); ++b) {
-        s += std::to_string(b) + ":";
-        for (const tipGrid& t : buckets[b]) s += " " + t.posFrom.ToString() + t.posTo.ToString();
-        s += "\n";
-    }
-    return s;
-}
+using board_reference::Text;
 
 class MoveSearch : public PlayFixture, public testing::WithParamInterface<int> {};
 
@@ -88,7 +33,8 @@ TEST_P(MoveSearch, TheQuickSearchFindsTheSameMovesInTheSameOrder) {
         std::mt19937 choose(seed);
         for (int move = 0; move < kMoves && !gc->isOver(); ++move) {
             if (!ComeToRest(kRestFrames, kStep)) break;  // the level plays on elsewhere
-            const std::vector<std::vector<tipGrid>> expected = ReferenceBuckets(*gc);
+            const std::vector<std::vector<tipGrid>> expected =
+                board_reference::Buckets(board_reference::Moves(*gc));
             const bool any = std::any_of(expected.begin(), expected.end(),
                                          [](const auto& b) { return !b.empty(); });
             EXPECT_EQ(gc->hasMove(), any) << BoardText();

@@ -24,6 +24,30 @@ TexturePtr Solid(int w, int h, Color c) {
     return t;
 }
 
+// Width x height RGBA bytes, rows top to bottom, each pixel's four written by `texel(x, y, p)`.
+template <typename F>
+std::vector<std::uint8_t> PatternPixels(int w, int h, F texel) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) texel(x, y, px.data() + (static_cast<size_t>(y) * w + x) * 4);
+    return px;
+}
+
+template <typename F>
+TexturePtr Pattern(int w, int h, F texel) {
+    return Texture::FromPixels(w, h, PatternPixels(w, h, texel));
+}
+
+// Pixels that differ between two images of one size.
+size_t DifferingPixels(const Texture& a, const Texture& b) {
+    const std::vector<std::uint8_t>& pa = a.pixels();
+    const std::vector<std::uint8_t>& pb = b.pixels();
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < pa.size() && i + 3 < pb.size(); i += 4)
+        n += std::memcmp(&pa[i], &pb[i], 4) != 0;
+    return n;
+}
+
 class Draw : public RenderFixture {};
 
 TEST_F(Draw, ClipRectStopsDrawingOutside) {
@@ -128,16 +152,12 @@ TEST_F(Draw, UnknownMaterialNameIsLogged) {
 TEST_F(Draw, BlendedFillsMatchTheRenderersOwnPixelForPixel) {
     // A background with every byte value in every channel.
     const int w = 256, h = 64;
-    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x);
-            p[1] = static_cast<std::uint8_t>(255 - x);
-            p[2] = static_cast<std::uint8_t>(x * 7 + y * 3);
-            p[3] = 255;
-        }
-    TexturePtr background = Texture::FromPixels(w, h, px);
+    TexturePtr background = Pattern(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x);
+        p[1] = static_cast<std::uint8_t>(255 - x);
+        p[2] = static_cast<std::uint8_t>(x * 7 + y * 3);
+        p[3] = 255;
+    });
     ASSERT_NE(background, nullptr);
     struct Fill {
         Rect rect;
@@ -254,15 +274,12 @@ TEST_F(Draw, TexturesChangedOrFreedWithinAFrameDrawAsTheyWereWhenDrawn) {
 // stretch through another blitter: at most 2 of 255 on some edge pixels).
 TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) {
     const int w = 37, h = 23;
-    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x * 7);
-            p[1] = static_cast<std::uint8_t>(y * 11);
-            p[2] = static_cast<std::uint8_t>((x * y) & 255);
-            p[3] = static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : (x * 13 + y * 3) & 255);
-        }
+    const std::vector<std::uint8_t> px = PatternPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 7);
+        p[1] = static_cast<std::uint8_t>(y * 11);
+        p[2] = static_cast<std::uint8_t>((x * y) & 255);
+        p[3] = static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : (x * 13 + y * 3) & 255);
+    });
     TexturePtr background = Solid(8, 8, {0.3f, 0.5f, 0.7f, 1});
     const auto additive = Material::Additive();
     struct Draw_ {
@@ -327,15 +344,12 @@ TEST_F(Draw, ScaledSpritesDrawnFromStretchedCopiesLookAsTheRenderersOwnStretch) 
 // shared out over the row workers.
 TEST_F(Draw, TintedCopiesDrawnDirectlyAreTheRenderersPixels) {
     const int w = 150, h = 140;
-    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x * 7 + y);
-            p[1] = static_cast<std::uint8_t>(y * 11);
-            p[2] = static_cast<std::uint8_t>((x * y) & 255);
-            p[3] = static_cast<std::uint8_t>((x + y) % 9 == 0 ? 0 : (x * 13 + y * 3) | 7);
-        }
+    const std::vector<std::uint8_t> px = PatternPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 7 + y);
+        p[1] = static_cast<std::uint8_t>(y * 11);
+        p[2] = static_cast<std::uint8_t>((x * y) & 255);
+        p[3] = static_cast<std::uint8_t>((x + y) % 9 == 0 ? 0 : (x * 13 + y * 3) | 7);
+    });
     const auto additive = Material::Additive();
     const auto grey = Material::Grey();
     struct Case {
@@ -381,28 +395,23 @@ TEST_F(Draw, TintedCopiesDrawnDirectlyAreTheRenderersPixels) {
     ASSERT_NE(renderer, nullptr);
     // A corner no case reaches shows the background alone.
     const Color bare = renderer->GetPixel(710, 400);
-    size_t differ = 0, drawn = 0;
+    size_t drawn = 0;
     for (int y = 0; y < 1280; ++y)
         for (int x = 0; x < 720; ++x) {
-            if (direct->GetPixel(x, y) != renderer->GetPixel(x, y)) ++differ;
             if (renderer->GetPixel(x, y) != bare) ++drawn;
         }
     EXPECT_GT(drawn, 300000u);
-    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(DifferingPixels(*direct, *renderer), 0u);
 }
 
 // A part of one colour drawn stretched (a veil over the screen, a sliced panel's centre) is blended
 // straight into the headless surface with no stretched copy held, in the pixels the copy gives.
 TEST_F(Draw, PartsOfOneColourStretchWithoutACopyAndLookTheSame) {
     // A background with every byte varying, so any slip in the blend shows.
-    std::vector<std::uint8_t> bg(720u * 1280u * 4u);
-    for (int y = 0; y < 1280; ++y)
-        for (int x = 0; x < 720; ++x) {
-            std::uint8_t* p = bg.data() + (static_cast<size_t>(y) * 720 + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x + y), p[1] = static_cast<std::uint8_t>(x * 3);
-            p[2] = static_cast<std::uint8_t>(y * 5), p[3] = 255;
-        }
-    TexturePtr background = Texture::FromPixels(720, 1280, bg);
+    TexturePtr background = Pattern(720, 1280, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x + y), p[1] = static_cast<std::uint8_t>(x * 3);
+        p[2] = static_cast<std::uint8_t>(y * 5), p[3] = 255;
+    });
     const auto additive = Material::Additive();
     const auto grey = Material::Grey();
     struct Case {
@@ -475,11 +484,7 @@ TEST_F(Draw, PartsOfOneColourStretchWithoutACopyAndLookTheSame) {
     detail::SetDirectCopies(true);
     ASSERT_NE(direct, nullptr);
     ASSERT_NE(renderer, nullptr);
-    size_t differ = 0;
-    for (int y = 0; y < 1280; ++y)
-        for (int x = 0; x < 720; ++x)
-            if (direct->GetPixel(x, y) != renderer->GetPixel(x, y)) ++differ;
-    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(DifferingPixels(*direct, *renderer), 0u);
     // Through the renderer each is drawn from its copy; directly none is held (the sliced
     // sprite's edges are not of one colour and keep theirs).
     for (size_t i = 0; i + 1 < std::size(cases); ++i) {
@@ -488,11 +493,7 @@ TEST_F(Draw, PartsOfOneColourStretchWithoutACopyAndLookTheSame) {
     }
     EXPECT_LT(directCopies.back(), rendererCopies.back());
     // The veil darkened the whole background.
-    size_t changed = 0;
-    for (int y = 0; y < 1280; ++y)
-        for (int x = 0; x < 720; ++x)
-            if (direct->GetPixel(x, y) != background->GetPixel(x, y)) ++changed;
-    EXPECT_GT(changed, 800000u);
+    EXPECT_GT(DifferingPixels(*direct, *background), 800000u);
 }
 
 // Rotated sprites and large stretches are drawn straight into the headless surface in one
@@ -1055,29 +1056,21 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
     // Every channel over its whole range, clear texels in lines and blocks, and odd sizes so rows
     // end between steps.
     const int w = 97, h = 61;
-    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x * 37 + y * 5);
-            p[1] = static_cast<std::uint8_t>(y * 53 + x);
-            p[2] = static_cast<std::uint8_t>((x * y * 7) ^ 0x5a);
-            const bool clear = (x + 2 * y) % 11 == 0 || (x > 60 && x < 75 && y > 20 && y < 40);
-            p[3] = clear ? 0 : static_cast<std::uint8_t>(x * 29 + y * 17 + 1);
-        }
-    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr art = Pattern(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 37 + y * 5);
+        p[1] = static_cast<std::uint8_t>(y * 53 + x);
+        p[2] = static_cast<std::uint8_t>((x * y * 7) ^ 0x5a);
+        const bool clear = (x + 2 * y) % 11 == 0 || (x > 60 && x < 75 && y > 20 && y < 40);
+        p[3] = clear ? 0 : static_cast<std::uint8_t>(x * 29 + y * 17 + 1);
+    });
     // A background that is not one colour, so every blended pixel mixes something different.
     const int bw = 720, bh = 1280;
-    std::vector<std::uint8_t> bg(static_cast<size_t>(bw) * bh * 4);
-    for (int y = 0; y < bh; ++y)
-        for (int x = 0; x < bw; ++x) {
-            std::uint8_t* p = bg.data() + (static_cast<size_t>(y) * bw + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x + y);
-            p[1] = static_cast<std::uint8_t>(x * 3 - y);
-            p[2] = static_cast<std::uint8_t>(y * 7);
-            p[3] = 255;
-        }
-    TexturePtr background = Texture::FromPixels(bw, bh, bg);
+    TexturePtr background = Pattern(bw, bh, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x + y);
+        p[1] = static_cast<std::uint8_t>(x * 3 - y);
+        p[2] = static_cast<std::uint8_t>(y * 7);
+        p[3] = 255;
+    });
     ASSERT_NE(art, nullptr);
     ASSERT_NE(background, nullptr);
     auto part = Sprite::Create(art, {5, 3, 40, 30});
@@ -1174,18 +1167,10 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
     }
     if (!detail::EightPixelCopySteps())
         std::cout << "[ NOTE     ] no AVX2 here: eight-pixel steps ran as two-pixel ones\n";
-    auto pixel = [](const TexturePtr& t, size_t i) {
-        std::uint32_t p;
-        std::memcpy(&p, t->pixels().data() + i * 4, 4);
-        return p;
-    };
-    size_t twoDiffer = 0, eightDiffer = 0, drawn = 0, notRenderers = 0;
-    for (size_t i = 0; i < 720u * 1280u; ++i) {
-        if (pixel(two, i) != pixel(single, i)) ++twoDiffer;
-        if (pixel(eight, i) != pixel(single, i)) ++eightDiffer;
-        if (pixel(single, i) != pixel(bare, i)) ++drawn;
-        if (pixel(single, i) != pixel(renderer, i)) ++notRenderers;
-    }
+    const size_t twoDiffer = DifferingPixels(*two, *single),
+                 eightDiffer = DifferingPixels(*eight, *single),
+                 drawn = DifferingPixels(*single, *bare),
+                 notRenderers = DifferingPixels(*single, *renderer);
     EXPECT_GT(drawn, 400000u);
     // The renderer resamples twice where the direct path samples once: some pixels always differ,
     // which shows the draws did take the direct path.
@@ -1200,16 +1185,12 @@ TEST_F(Draw, RotatedSpritesWorkedAFewPixelsAStepAreThePixelsWorkedOneAtATime) {
 // clipped and past the edges.
 TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
     const int w = 41, h = 37;
-    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x * 23 + y * 3);
-            p[1] = static_cast<std::uint8_t>(y * 41 + x * 5);
-            p[2] = static_cast<std::uint8_t>((x ^ y) * 9);
-            p[3] = (x + y) % 13 == 0 ? 0 : static_cast<std::uint8_t>(x * 11 + y * 19 + 40);
-        }
-    TexturePtr art = Texture::FromPixels(w, h, px);
+    TexturePtr art = Pattern(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 23 + y * 3);
+        p[1] = static_cast<std::uint8_t>(y * 41 + x * 5);
+        p[2] = static_cast<std::uint8_t>((x ^ y) * 9);
+        p[3] = (x + y) % 13 == 0 ? 0 : static_cast<std::uint8_t>(x * 11 + y * 19 + 40);
+    });
     TexturePtr background = Solid(8, 8, {0.35f, 0.55f, 0.25f, 1});
     ASSERT_NE(art, nullptr);
     auto sprite = Sprite::Create(art);
@@ -1261,14 +1242,13 @@ TEST_F(Draw, DirectDrawsRunTogetherAreThePixelsOfDrawsDrawnAlone) {
     ASSERT_NE(alone, nullptr);
     ASSERT_EQ(together->pixels().size(), alone->pixels().size());
     const Color bare = alone->GetPixel(715, 5);
-    size_t differ = 0, drawn = 0;
+    size_t drawn = 0;
     for (int y = 0; y < 1280; ++y)
         for (int x = 0; x < 720; ++x) {
-            const size_t i = (static_cast<size_t>(y) * 720 + x) * 4;
-            if (std::memcmp(&together->pixels()[i], &alone->pixels()[i], 4) != 0) ++differ;
             if (alone->GetPixel(x, y) != bare) ++drawn;
         }
     EXPECT_GT(drawn, 300000u);
+    const size_t differ = DifferingPixels(*together, *alone);
     EXPECT_EQ(differ, 0u) << differ << " of " << drawn << " drawn pixels differ";
 }
 
